@@ -1,0 +1,41 @@
+// @brief The store of the code, the 16-bit bit counts and the Hamming distance.
+#include "search/codetable.h"
+
+#include "search/exception.h"
+
+namespace cdist {
+
+std::uint8_t BitCountTable[65536];
+bool BitCountTableReady = false;
+
+CodeTable& ProgramCodeTable() {
+  static CodeTable table;
+  return table;
+}
+
+void BuildBitCountTable() {
+  if (BitCountTableReady) return;
+  for (std::uint32_t v = 0; v < 65536; ++v) {
+    std::uint32_t bits = 0;
+    for (std::uint32_t i = 0; i < 16; ++i) bits += (v >> i) & 1u;
+    BitCountTable[v] = static_cast<std::uint8_t>(bits);
+  }
+  BitCountTableReady = true;
+}
+
+void ResetCodeTable(CodeTable& table) {
+  table.count = 1;
+  table.words[0] = 0;
+}
+
+std::string CapacityMessage() {
+  return "Too many numbers (more than " + std::to_string(MaxCodeWords) + ")";
+}
+
+void AppendCodeWord(CodeTable& table, std::uint32_t word) {
+  if (table.count >= MaxCodeWords) throw Exception(CapacityMessage());
+  table.words[table.count] = word;
+  ++table.count;
+}
+
+}  // namespace cdist
