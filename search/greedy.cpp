@@ -4,6 +4,13 @@
 namespace cdist {
 
 namespace {
+SearchOptions currentOptions;
+}  // namespace
+
+void SetSearchOptions(const SearchOptions& options) { currentOptions = options; }
+SearchOptions GetSearchOptions() { return currentOptions; }
+
+namespace {
 // Kept static as in the reference; every pass initialises the entries it uses.
 std::uint32_t PositionMasks[32];
 }  // namespace

@@ -8,6 +8,18 @@
 
 namespace cdist {
 
+// Which CPU kernel the fast search uses; Auto picks the best this machine has.
+enum class Kernel { Auto, Scalar, Avx2, Avx512 };
+
+struct SearchOptions {
+  unsigned threads = 0;  // 0: every core
+  Kernel kernel = Kernel::Auto;
+};
+
+// Settings of SearchWeightClass and RunSearch for the rest of the program run.
+void SetSearchOptions(const SearchOptions& options);
+SearchOptions GetSearchOptions();
+
 // One pass over the words of weight w in combination order, step for step the reference
 // algorithm: newest accepted word first, table distance, a poll after every candidate.
 // Needs BuildBitCountTable() and a table that holds only the lower weights of this search.

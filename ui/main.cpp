@@ -1,0 +1,2 @@
+// @brief The window program. (Placeholder until the window lands.)
+int main() { return 0; }
