@@ -50,8 +50,8 @@ QueryRun RunQuery(std::string text, const std::function<void(Dialog&)>& drive,
     // QTest::qWaitForWindowActive counts the owner's activation for its dialog.
     QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
     drive(*dialog);
-    QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000);
-    if (dialog && dialog->isVisible()) dialog->done(platform::DialogFailed);
+    const bool ended = QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000);
+    if (!ended && dialog) dialog->done(platform::DialogFailed);
   });
   run.result = ui::InputQuery(caption, prompt, text);
   run.text = text;
