@@ -20,15 +20,17 @@ int Scale(int value, int numerator, int denominator) {
                                        : -((-product + half) / denominator));
 }
 
-QRect ItemRect(const DialogItemTemplate& item) { return QRect(item.x, item.y, item.cx, item.cy); }
+QRect ItemRect(const DialogItemTemplate& item) {
+  return QRect(item.x, item.y, item.cx, item.cy);
+}
 
 }  // namespace
 
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   // The average over the 52 letters, rounded, and the full character height.
   const QFontMetrics metrics(font);
-  const int letters =
-      metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
   return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
@@ -66,8 +68,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
             (item.style & EditAutoHScroll) ? new QLineEdit(this) : new NonScrollingLineEdit(this);
         edit->setFrame((item.style & StyleBorder) != 0);
         edit->setText(text);
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, id = item.id] {
+        connect(edit, &QLineEdit::textChanged, this, [this, id = item.id] {
           Send(DialogMessage::Command, (EditChanged << 16) | static_cast<std::uint32_t>(id));
         });
         widget = edit;
@@ -161,7 +162,9 @@ void Dialog::reject() {
   Send(DialogMessage::Command, (ButtonClicked << 16) | CancelCommand);
 }
 
-void Dialog::Send(DialogMessage message, std::uint32_t param) { proc_(*this, message, param); }
+void Dialog::Send(DialogMessage message, std::uint32_t param) {
+  proc_(*this, message, param);
+}
 
 void Dialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

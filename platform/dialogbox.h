@@ -2,13 +2,12 @@
 // positions and sizes in dialog units, and style bits, run with a dialog procedure.
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include <QDialog>
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <cstdint>
+#include <span>
 
 class QWidget;
 

@@ -36,7 +36,9 @@ class ExistingFolderFileDialog : public QFileDialog {
 
 }  // namespace
 
-void SetSaveDialogHook(SaveDialogHook newHook) { hook = std::move(newHook); }
+void SetSaveDialogHook(SaveDialogHook newHook) {
+  hook = std::move(newHook);
+}
 
 bool SaveDialog::Execute() {
   const QStringList types = FileTypes();

@@ -1,10 +1,9 @@
 // @brief The save-file dialog: two file types, overwrite confirmation, name and type remembered.
 #pragma once
 
-#include <functional>
-
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::uint32_t MaxRandomSwaps = 10000;
 
-[[noreturn]] void IllegalNumber() { throw Exception("Illegal number"); }
+[[noreturn]] void IllegalNumber() {
+  throw Exception("Illegal number");
+}
 
 // The prompts print the maximum with %d, so N - 1 shows as -1 before the first search.
 std::string SignedText(std::uint32_t value) {
@@ -27,8 +29,9 @@ bool QueryBitNumber(const CodeTable& table, const QueryFunction& query, const ch
                     std::uint32_t& bit) {
   const std::uint32_t highest = table.width - 1u;  // wraps to 4294967295 when N is 0
   std::string text = "0";
-  if (!query("Swap two bits..",
-             std::string("Enter ") + ordinal + " bit number (0-" + SignedText(highest) + "):", text))
+  if (!query(
+          "Swap two bits..",
+          std::string("Enter ") + ordinal + " bit number (0-" + SignedText(highest) + "):", text))
     return false;
   bit = TextToNumber(text);
   if (bit > highest) IllegalNumber();

@@ -1,12 +1,13 @@
 // @brief The transform commands through a recording prompt, and the save command through the
 // save dialog's hook.
+#include "ui/commands.h"
+
 #include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -18,7 +19,6 @@
 #include "platform/savedialog.h"
 #include "search/codetable.h"
 #include "search/exception.h"
-#include "ui/commands.h"
 
 using cdist::CodeTable;
 namespace ui = cdist::ui;
@@ -153,18 +153,17 @@ class CommandsTest : public QObject {
     QTest::newRow("N=8 255") << 8u << example << "255" << prompt8 << true << Words{255, 240, 204};
     QTest::newRow("N=8 $$1") << 8u << example << "$$1" << prompt8 << true << Words{1, 14, 50};
     QTest::newRow("N=8 12abc") << 8u << example << "12abc" << prompt8 << true << Words{12, 3, 63};
-    QTest::newRow("N=8 $1 as proposed") << 8u << example << "$1" << prompt8 << true
-                                        << Words{1, 14, 50};
+    QTest::newRow("N=8 $1 as proposed")
+        << 8u << example << "$1" << prompt8 << true << Words{1, 14, 50};
     for (const char* refused : {"$100", "256", "0", "$", "-1", " 5", "", "abc"})
-      QTest::addRow("N=8 refuses \"%s\"", refused) << 8u << example << refused << prompt8 << false
-                                                  << example;
+      QTest::addRow("N=8 refuses \"%s\"", refused)
+          << 8u << example << refused << prompt8 << false << example;
     const Words wide{0, 0x80000000u};
     const QString prompt32 = "Enter number (1-4294967295):";
     const Words inverted{0xFFFFFFFFu, 0x7FFFFFFFu};
     QTest::newRow("N=32 $FFFFFFFF") << 32u << wide << "$FFFFFFFF" << prompt32 << true << inverted;
     QTest::newRow("N=32 -1") << 32u << wide << "-1" << prompt32 << true << inverted;
-    QTest::newRow("N=32 4294967295") << 32u << wide << "4294967295" << prompt32 << true
-                                     << inverted;
+    QTest::newRow("N=32 4294967295") << 32u << wide << "4294967295" << prompt32 << true << inverted;
     QTest::newRow("N=32 last eight hex digits")
         << 32u << wide << "$1FFFFFFFF" << prompt32 << true << inverted;
     QTest::newRow("N=32 refuses 4294967296")
@@ -255,22 +254,36 @@ class CommandsTest : public QObject {
     QTest::addColumn<int>("prompts");
     QTest::addColumn<Words>("after");
     const Words code{1, 5, 9, 6};
-    QTest::newRow("N=8 0 and 3") << 8u << code << "0" << "3" << "7" << true << 2
-                                 << Words{8, 12, 9, 6};
-    QTest::newRow("N=8 7 and 0") << 8u << code << "7" << "0" << "7" << true << 2
-                                 << Words{128, 132, 136, 6};
-    QTest::newRow("N=8 the same bit twice") << 8u << code << "3" << "3" << "7" << true << 2 << code;
-    QTest::newRow("N=8 first 8, no second prompt") << 8u << code << "8" << "0" << "7" << false << 1
-                                                   << code;
-    QTest::newRow("N=8 first -1") << 8u << code << "-1" << "0" << "7" << false << 1 << code;
-    QTest::newRow("N=8 second 8") << 8u << code << "0" << "8" << "7" << false << 2 << code;
-    QTest::newRow("N=8 second -1") << 8u << code << "0" << "-1" << "7" << false << 2 << code;
-    QTest::newRow("N=32 31 and 0") << 32u << Words{1, 0x80000000u} << "31" << "0" << "31" << true
-                                   << 2 << Words{0x80000000u, 1};
-    QTest::newRow("N=32 first 32") << 32u << Words{1} << "32" << "0" << "31" << false << 1
-                                   << Words{1};
-    QTest::newRow("before the first search: any number")
-        << 0u << Words{} << "5" << "-1" << "-1" << true << 2 << Words{};
+    QTest::newRow("N=8 0 and 3") << 8u << code << "0"
+                                 << "3"
+                                 << "7" << true << 2 << Words{8, 12, 9, 6};
+    QTest::newRow("N=8 7 and 0") << 8u << code << "7"
+                                 << "0"
+                                 << "7" << true << 2 << Words{128, 132, 136, 6};
+    QTest::newRow("N=8 the same bit twice") << 8u << code << "3"
+                                            << "3"
+                                            << "7" << true << 2 << code;
+    QTest::newRow("N=8 first 8, no second prompt") << 8u << code << "8"
+                                                   << "0"
+                                                   << "7" << false << 1 << code;
+    QTest::newRow("N=8 first -1") << 8u << code << "-1"
+                                  << "0"
+                                  << "7" << false << 1 << code;
+    QTest::newRow("N=8 second 8") << 8u << code << "0"
+                                  << "8"
+                                  << "7" << false << 2 << code;
+    QTest::newRow("N=8 second -1") << 8u << code << "0"
+                                   << "-1"
+                                   << "7" << false << 2 << code;
+    QTest::newRow("N=32 31 and 0") << 32u << Words{1, 0x80000000u} << "31"
+                                   << "0"
+                                   << "31" << true << 2 << Words{0x80000000u, 1};
+    QTest::newRow("N=32 first 32") << 32u << Words{1} << "32"
+                                   << "0"
+                                   << "31" << false << 1 << Words{1};
+    QTest::newRow("before the first search: any number") << 0u << Words{} << "5"
+                                                         << "-1"
+                                                         << "-1" << true << 2 << Words{};
   }
   void swapCommand() {
     QFETCH(uint, width);
@@ -331,8 +344,8 @@ class CommandsTest : public QObject {
     QTest::addColumn<Words>("words");
     QTest::addColumn<Words>("after");
     QTest::newRow("three words") << Words{51, 0, 15} << Words{0, 15, 51};
-    QTest::newRow("unsigned order") << Words{0x80000000u, 1, 0xFFFFFFFFu, 0}
-                                    << Words{0, 1, 0x80000000u, 0xFFFFFFFFu};
+    QTest::newRow("unsigned order")
+        << Words{0x80000000u, 1, 0xFFFFFFFFu, 0} << Words{0, 1, 0x80000000u, 0xFFFFFFFFu};
     QTest::newRow("one word") << Words{7} << Words{7};
     QTest::newRow("empty") << Words{} << Words{};
   }
@@ -426,8 +439,8 @@ class CommandsTest : public QObject {
     const QByteArray old(1000, 'o');
     const QString path = dir.filePath(relative);
     if (oldFile) WriteAll(path, old);
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                          QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     auto table = MakeTable(8, {0, 15, 51});
     FakeSaveDialog fake({{true, path, 1}});

@@ -1,5 +1,7 @@
 // @brief The input prompt: the INPUTQUERY dialog driven by keys, its layout, its centring and
 // its edit field that does not scroll.
+#include "ui/inputquery.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +10,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
-
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,7 +17,6 @@
 #include "platform/application.h"
 #include "platform/dialogbox.h"
 #include "platform/lineedit.h"
-#include "ui/inputquery.h"
 #include "ui/inputquerytemplate.h"
 
 using cdist::platform::Dialog;
@@ -90,8 +90,8 @@ class InputQueryTest : public QObject {
     QTest::addColumn<QRect>("units");
     QTest::addColumn<QRect>("pixels");
     QTest::newRow("whole units") << 8 << 16 << QRect(4, 8, 200, 50) << QRect(8, 16, 400, 100);
-    QTest::newRow("quarters and eighths round") << 6 << 13 << QRect(7, 15, 185, 14)
-                                                << QRect(11, 24, 278, 23);
+    QTest::newRow("quarters and eighths round")
+        << 6 << 13 << QRect(7, 15, 185, 14) << QRect(11, 24, 278, 23);
     QTest::newRow("halves round up") << 5 << 12 << QRect(2, 1, 2, 3) << QRect(3, 2, 3, 5);
     QTest::newRow("each value on its own") << 6 << 13 << QRect(1, 1, 1, 1) << QRect(2, 2, 2, 2);
     QTest::newRow("negative halves round away from zero")
@@ -191,14 +191,13 @@ class InputQueryTest : public QObject {
     QTest::newRow("Tab twice to Ok, Enter")
         << "0" << keys({{Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Return, none}}, "7")
         << true << "7";
-    QTest::newRow("Tab three times, back in the field")
-        << "0"
-        << keys({{Qt::Key_Tab, none},
-                 {Qt::Key_Tab, none},
-                 {Qt::Key_Tab, none},
-                 {Qt::Key_Return, none}},
-                "7")
-        << true << "7";
+    QTest::newRow("Tab three times, back in the field") << "0"
+                                                        << keys({{Qt::Key_Tab, none},
+                                                                 {Qt::Key_Tab, none},
+                                                                 {Qt::Key_Tab, none},
+                                                                 {Qt::Key_Return, none}},
+                                                                "7")
+                                                        << true << "7";
     QTest::newRow("Shift+Tab from the field to Ok")
         << "0" << keys({{Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Return, none}}, "6") << true
         << "6";

@@ -1,5 +1,7 @@
 // @brief The real save dialog driven by keys: the chosen name and type, what the next use offers,
 // the overwrite question and a folder that does not exist.
+#include "platform/savedialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -10,11 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
 #include <functional>
 
 #include "platform/messagebox.h"
-#include "platform/savedialog.h"
 
 namespace platform = cdist::platform;
 
@@ -41,7 +41,9 @@ void WhenActive(std::function<void(W&)> act) {
   });
 }
 
-QLineEdit* NameEdit(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
+QLineEdit* NameEdit(QFileDialog& dialog) {
+  return dialog.findChild<QLineEdit*>("fileNameEdit");
+}
 
 }  // namespace
 
