@@ -1,0 +1,352 @@
+// @brief The input prompt: the INPUTQUERY dialog driven by keys, its layout, its centring and
+// its edit field that does not scroll.
+#include "ui/inputquery.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/application.h"
+#include "platform/dialogbox.h"
+#include "platform/lineedit.h"
+#include "ui/inputquerytemplate.h"
+
+using cdist::platform::Dialog;
+namespace platform = cdist::platform;
+namespace ui = cdist::ui;
+
+namespace {
+
+Dialog* OpenDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+struct QueryRun {
+  bool found = false;
+  bool result = false;
+  std::string text;
+};
+
+// Runs InputQuery with drive acting on the open dialog; a dialog still open a while later is ended
+// as failed, so a broken case fails instead of hanging. (Access keys click after a short delay.)
+QueryRun RunQuery(std::string text, const std::function<void(Dialog&)>& drive,
+                  const std::string& caption = "XOR Operation..",
+                  const std::string& prompt = "Enter number (1-255):") {
+  QueryRun run;
+  QTimer::singleShot(0, [&] {
+    QPointer<Dialog> dialog = OpenDialog();
+    if (!dialog) return;
+    run.found = true;
+    // QTest::qWaitForWindowActive counts the owner's activation for its dialog.
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+    drive(*dialog);
+    const bool ended = QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000);
+    if (!ended && dialog) dialog->done(platform::DialogFailed);
+  });
+  run.result = ui::InputQuery(caption, prompt, text);
+  run.text = text;
+  return run;
+}
+
+QString LabelText(const Dialog& dialog) {
+  return qobject_cast<QLabel*>(dialog.Item(ui::QueryPromptItem))->text();
+}
+QLineEdit* Edit(const Dialog& dialog) {
+  return qobject_cast<QLineEdit*>(dialog.Item(ui::QueryEditItem));
+}
+
+}  // namespace
+
+class InputQueryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    main_ = std::make_unique<QWidget>();
+    main_->setWindowTitle("Code distance");
+    main_->setGeometry(100, 80, 500, 400);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    platform::SetApplicationMainWindow(main_.get());
+  }
+  void cleanup() {
+    platform::SetApplicationMainWindow(nullptr);
+    main_.reset();
+  }
+
+  void dialogUnits_data() {
+    QTest::addColumn<int>("baseX");
+    QTest::addColumn<int>("baseY");
+    QTest::addColumn<QRect>("units");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("whole units") << 8 << 16 << QRect(4, 8, 200, 50) << QRect(8, 16, 400, 100);
+    QTest::newRow("quarters and eighths round")
+        << 6 << 13 << QRect(7, 15, 185, 14) << QRect(11, 24, 278, 23);
+    QTest::newRow("halves round up") << 5 << 12 << QRect(2, 1, 2, 3) << QRect(3, 2, 3, 5);
+    QTest::newRow("each value on its own") << 6 << 13 << QRect(1, 1, 1, 1) << QRect(2, 2, 2, 2);
+    QTest::newRow("negative halves round away from zero")
+        << 6 << 12 << QRect(-1, -1, 4, 8) << QRect(-2, -2, 6, 12);
+  }
+  void dialogUnits() {
+    QFETCH(int, baseX);
+    QFETCH(int, baseY);
+    QFETCH(QRect, units);
+    QFETCH(QRect, pixels);
+    QCOMPARE(platform::DialogUnitsToPixels(units, {baseX, baseY}), pixels);
+  }
+
+  // The controls stand where the template puts them, in the template font's units.
+  void layoutFollowsTemplate() {
+    const QueryRun run = RunQuery("$1", [](Dialog& dialog) {
+      const QFont font = dialog.font();
+      QCOMPARE(font.family(), QString("Tahoma"));  // asked for; the font system substitutes
+      QCOMPARE(font.pointSize(), 8);
+      const platform::DialogBaseUnits base = platform::BaseUnitsOf(font);
+      QCOMPARE(dialog.BaseUnits().x, base.x);
+      QCOMPARE(dialog.BaseUnits().y, base.y);
+      QVERIFY(base.x > 0 && base.y > 0);
+
+      const QSize client = platform::DialogUnitsToPixels(QRect(0, 0, 200, 50), base).size();
+      QCOMPARE(dialog.size(), client);
+      QCOMPARE(dialog.minimumSize(), client);  // fixed size
+      QCOMPARE(dialog.maximumSize(), client);
+      for (const platform::DialogItemTemplate& item : ui::INPUTQUERY.items) {
+        QWidget* widget = dialog.Item(item.id);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(),
+                 platform::DialogUnitsToPixels(QRect(item.x, item.y, item.cx, item.cy), base));
+      }
+      QVERIFY(qobject_cast<platform::NonScrollingLineEdit*>(dialog.Item(ui::QueryEditItem)));
+      auto* ok = qobject_cast<QPushButton*>(dialog.Item(ui::QueryOkButton));
+      auto* cancel = qobject_cast<QPushButton*>(dialog.Item(ui::QueryCancelButton));
+      QCOMPARE(ok->text(), QString("&Ok"));
+      QCOMPARE(cancel->text(), QString("&Cancel"));
+      QVERIFY(ok->isDefault());
+      QVERIFY(!cancel->isDefault());
+      QVERIFY(ok->x() < cancel->x());
+      QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+      QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+      QCOMPARE(QApplication::focusWidget(), dialog.Item(ui::QueryEditItem));
+      QCOMPARE(Edit(dialog)->selectedText(), QString("$1"));
+      dialog.reject();
+    });
+    QVERIFY(run.found);
+  }
+
+  void titleAndPrompt() {
+    QString title;
+    QString prompt;
+    const QueryRun run = RunQuery(
+        "0",
+        [&](Dialog& dialog) {
+          title = dialog.windowTitle();
+          prompt = LabelText(dialog);
+          dialog.reject();
+        },
+        "Swap two bits..", "Enter 1st bit number (0-7):");
+    QVERIFY(run.found);
+    QCOMPARE(title, QString("Swap two bits.."));
+    QCOMPARE(prompt, QString("Enter 1st bit number (0-7):"));
+    QCOMPARE(QString::fromStdString(ui::QueryCaption), title);
+    QCOMPARE(QString::fromStdString(ui::QueryPrompt), prompt);
+  }
+
+  void keys_data() {
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("text");
+
+    auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list,
+                   const QString& typedFirst = {}) {
+      QTestEventList events;
+      if (!typedFirst.isEmpty()) events.addKeyClicks(typedFirst);
+      for (const auto& [key, modifiers] : list) events.addKeyClick(key, modifiers);
+      return events;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("Enter keeps the proposed text")
+        << "$1" << keys({{Qt::Key_Return, none}}) << true << "$1";
+    QTest::newRow("keypad Enter") << "100" << keys({{Qt::Key_Enter, none}}) << true << "100";
+    QTest::newRow("typing replaces the selected text")
+        << "$1" << keys({{Qt::Key_Return, none}}, "$FF") << true << "$FF";
+    QTest::newRow("emptied field")
+        << "100" << keys({{Qt::Key_Backspace, none}, {Qt::Key_Return, none}}) << true << "";
+    QTest::newRow("Escape after editing")
+        << "100" << keys({{Qt::Key_Escape, none}}, "5") << false << "100";
+    QTest::newRow("Tab to Cancel, Enter")
+        << "0" << keys({{Qt::Key_Tab, none}, {Qt::Key_Return, none}}, "7") << false << "0";
+    QTest::newRow("Tab to Cancel, Space")
+        << "0" << keys({{Qt::Key_Tab, none}, {Qt::Key_Space, none}}, "7") << false << "0";
+    QTest::newRow("Tab twice to Ok, Enter")
+        << "0" << keys({{Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Return, none}}, "7")
+        << true << "7";
+    QTest::newRow("Tab three times, back in the field") << "0"
+                                                        << keys({{Qt::Key_Tab, none},
+                                                                 {Qt::Key_Tab, none},
+                                                                 {Qt::Key_Tab, none},
+                                                                 {Qt::Key_Return, none}},
+                                                                "7")
+                                                        << true << "7";
+    QTest::newRow("Shift+Tab from the field to Ok")
+        << "0" << keys({{Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Return, none}}, "6") << true
+        << "6";
+    QTest::newRow("Alt+O") << "3" << keys({{Qt::Key_O, Qt::AltModifier}}) << true << "3";
+    QTest::newRow("Alt+C") << "3" << keys({{Qt::Key_C, Qt::AltModifier}}, "4") << false << "3";
+  }
+  void keys() {
+    QFETCH(QString, initial);
+    QFETCH(QTestEventList, keys);
+    QFETCH(bool, result);
+    QFETCH(QString, text);
+    const QueryRun run = RunQuery(initial.toStdString(), [&](Dialog&) { keys.simulate(nullptr); });
+    QVERIFY(run.found);
+    QCOMPARE(run.result, result);
+    QCOMPARE(QString::fromStdString(run.text), text);
+  }
+
+  void closeBoxCancels() {
+    const QueryRun run = RunQuery("100", [](Dialog& dialog) {
+      QTest::keyClicks(Edit(dialog), "42");
+      dialog.close();
+    });
+    QVERIFY(run.found);
+    QVERIFY(!run.result);
+    QCOMPARE(run.text, std::string("100"));
+  }
+
+  // Only the command id counts: the edit field's change notifications end nothing.
+  void notificationsOfTheFieldEndNothing() {
+    int changes = 0;
+    const QueryRun run = RunQuery("1", [&](Dialog& dialog) {
+      QObject::connect(Edit(dialog), &QLineEdit::textChanged, [&] { ++changes; });
+      QTest::keyClicks(Edit(dialog), "234");
+      QVERIFY(dialog.isVisible());
+      QTest::keyClick(Edit(dialog), Qt::Key_Return);
+    });
+    QCOMPARE(changes, 3);
+    QVERIFY(run.result);
+    QCOMPARE(run.text, std::string("234"));
+  }
+
+  void longTextIsCut() {
+    const QueryRun run = RunQuery(std::string(300, 'x'), [](Dialog& dialog) {
+      QCOMPARE(Edit(dialog)->text().size(), 300);  // the program's own text is taken whole
+      QTest::keyClick(Edit(dialog), Qt::Key_Return);
+    });
+    QVERIFY(run.result);
+    QCOMPARE(run.text, std::string(255, 'x'));
+  }
+
+  void typingStopsWhenTheFieldIsFull() {
+    QString typed;
+    const QueryRun run = RunQuery("", [&](Dialog& dialog) {
+      auto* edit = qobject_cast<platform::NonScrollingLineEdit*>(Edit(dialog));
+      QTest::keyClicks(edit, QString(300, '9'));
+      typed = edit->text();
+      QVERIFY(edit->Fits(typed));
+      QVERIFY(!edit->Fits(typed + '9'));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QVERIFY(typed.size() > 20);
+    QVERIFY(typed.size() < 300);
+    QCOMPARE(QString::fromStdString(run.text), typed);
+  }
+
+  void centring_data() {
+    QTest::addColumn<bool>("hasMainWindow");
+    QTest::addColumn<QRect>("mainGeometry");
+    QTest::newRow("inside the screen") << true << QRect(100, 80, 640, 480);
+    QTest::newRow("partly off left and top") << true << QRect(-350, -200, 500, 400);
+    QTest::newRow("partly off right and bottom") << true << QRect(600, 500, 700, 600);
+    // One of the two widths and one of the two heights leaves an odd, negative difference.
+    QTest::newRow("smaller than the dialog, 41 x 21") << true << QRect(-20, 30, 41, 21);
+    QTest::newRow("smaller than the dialog, 42 x 22") << true << QRect(-20, 30, 42, 22);
+    QTest::newRow("no main window: the screen") << false << QRect();
+  }
+  void centring() {
+    QFETCH(bool, hasMainWindow);
+    QFETCH(QRect, mainGeometry);
+    QRect over;
+    if (hasMainWindow) {
+      main_->setGeometry(mainGeometry);
+      QTRY_COMPARE(main_->geometry(), mainGeometry);
+      over = main_->frameGeometry();
+    } else {
+      platform::SetApplicationMainWindow(nullptr);
+      over = QGuiApplication::primaryScreen()->availableGeometry();
+    }
+    QRect frame;
+    const QueryRun run = RunQuery("1", [&](Dialog& dialog) {
+      frame = dialog.frameGeometry();
+      QCOMPARE(dialog.parentWidget(), hasMainWindow ? main_.get() : nullptr);
+      dialog.reject();
+    });
+    QVERIFY(run.found);
+    const auto half = [](int difference) { return static_cast<int>(std::trunc(difference / 2.0)); };
+    QCOMPARE(frame.topLeft(), QPoint(over.x() + half(over.width() - frame.width()),
+                                     over.y() + half(over.height() - frame.height())));
+  }
+
+ private:
+  std::unique_ptr<QWidget> main_;
+};
+
+// The field on its own: what typing, pasting and the program's own text do at the edge.
+class NonScrollingLineEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pasteKeepsWhatFits() {
+    platform::NonScrollingLineEdit edit;
+    edit.resize(120, 24);
+    edit.setText("ab");
+    edit.setCursorPosition(1);
+    edit.insert(QString(200, 'w'));
+    const QString text = edit.text();
+    QVERIFY(text.startsWith("aw"));
+    QVERIFY(text.endsWith("wb"));
+    QVERIFY(edit.Fits(text));
+    QVERIFY(!edit.Fits(QString(text).insert(1, QLatin1Char('w'))));
+    QCOMPARE(edit.cursorPosition(), text.size() - 1);
+  }
+
+  void fullTextIsKeptButCannotGrow() {
+    platform::NonScrollingLineEdit edit;
+    edit.resize(120, 24);
+    const QString full(100, 'm');
+    edit.SetFullText(full);
+    QCOMPARE(edit.text(), full);
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_M);
+    QCOMPARE(edit.text(), full);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), full.left(99));
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  int status = 0;
+  {
+    InputQueryTest test;
+    status |= QTest::qExec(&test, argc, argv);
+  }
+  {
+    NonScrollingLineEditTest test;
+    status |= QTest::qExec(&test, argc, argv);
+  }
+  return status;
+}
+
+#include "inputquery_test.moc"

@@ -1,0 +1,176 @@
+// @brief The real save dialog driven by keys: the chosen name and type, what the next use offers,
+// the overwrite question and a folder that does not exist.
+#include "platform/savedialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "platform/messagebox.h"
+
+namespace platform = cdist::platform;
+
+namespace {
+
+// Calls act once a visible modal W is active. A watchdog rejects every dialog still open after
+// a while, so a broken case fails instead of hanging.
+template <class W>
+void WhenActive(std::function<void(W&)> act) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    auto* widget = qobject_cast<W*>(QApplication::activeModalWidget());
+    if (!widget || QApplication::activeWindow() != widget) return;
+    poll->deleteLater();
+    poll->stop();
+    act(*widget);
+  });
+  poll->start();
+  QTimer::singleShot(10000, poll, [poll] {
+    poll->deleteLater();
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      dialog->reject();
+  });
+}
+
+QLineEdit* NameEdit(QFileDialog& dialog) {
+  return dialog.findChild<QLineEdit*>("fileNameEdit");
+}
+
+}  // namespace
+
+class SaveDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    main_ = std::make_unique<QWidget>();
+    main_->resize(400, 300);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+  }
+  void cleanup() {
+    platform::SetMessageBoxHook(nullptr);
+    main_.reset();
+  }
+
+  void choiceIsKeptAndOfferedNextTime() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("code");  // typed without an extension
+    platform::SaveDialog dialog(main_.get());
+    QStringList offeredTypes;
+    WhenActive<QFileDialog>([&](QFileDialog& files) {
+      offeredTypes = files.nameFilters();
+      QCOMPARE(files.selectedNameFilter(), QString("Text Files (*.txt)"));
+      auto* types = files.findChild<QComboBox*>("fileTypeCombo");
+      types->setFocus();
+      QTest::keyClick(types, Qt::Key_Down);
+      QLineEdit* name = NameEdit(files);
+      name->setFocus();
+      name->clear();
+      QTest::keyClicks(name, path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QVERIFY(dialog.Execute());
+    QCOMPARE(offeredTypes, QStringList({"Text Files (*.txt)", "Binary Files (*.bin)"}));
+    QCOMPARE(dialog.FileName(), path);
+    QCOMPARE(dialog.FilterIndex(), 2);
+
+    QString offeredName;
+    QString offeredFolder;
+    QString offeredType;
+    WhenActive<QFileDialog>([&](QFileDialog& files) {
+      offeredName = NameEdit(files)->text();
+      offeredFolder = files.directory().absolutePath();
+      offeredType = files.selectedNameFilter();
+      QLineEdit* name = NameEdit(files);
+      name->clear();
+      QTest::keyClicks(name, dir.filePath("other.txt"));
+      QTest::keyClick(name, Qt::Key_Escape);
+    });
+    QVERIFY(!dialog.Execute());
+    QCOMPARE(offeredName, QString("code"));
+    QCOMPARE(offeredFolder, QDir(dir.path()).absolutePath());
+    QCOMPARE(offeredType, QString("Binary Files (*.bin)"));
+    QCOMPARE(dialog.FileName(), path);  // the cancelled use changed nothing
+    QCOMPARE(dialog.FilterIndex(), 2);
+    QVERIFY(!QFile::exists(path));  // the dialog only chooses; it writes nothing
+  }
+
+  void overwriteIsConfirmed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.txt");
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    platform::SaveDialog dialog(main_.get());
+    int questions = 0;
+    WhenActive<QFileDialog>([&](QFileDialog& files) {
+      QPointer<QFileDialog> guard(&files);
+      QLineEdit* name = NameEdit(files);
+      name->clear();
+      QTest::keyClicks(name, path);
+      // The question runs its own loop inside the key press: answer it from there.
+      WhenActive<QMessageBox>([&](QMessageBox& box) {
+        ++questions;
+        box.button(QMessageBox::No)->click();
+      });
+      QTest::keyClick(name, Qt::Key_Return);
+      QVERIFY(guard && guard->isVisible());  // "No" keeps the dialog open
+      WhenActive<QMessageBox>([&](QMessageBox& box) {
+        ++questions;
+        box.button(QMessageBox::Yes)->click();
+      });
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QVERIFY(dialog.Execute());
+    QCOMPARE(questions, 2);
+    QCOMPARE(dialog.FileName(), path);
+    QCOMPARE(dialog.FilterIndex(), 1);
+  }
+
+  void folderMustExist() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing");
+    QString boxText;
+    QString boxCaption;
+    platform::SetMessageBoxHook([&](QWidget*, const QString& text, const QString& caption) {
+      boxText = text;
+      boxCaption = caption;
+    });
+    platform::SaveDialog dialog(main_.get());
+    QString title;
+    bool stillOpen = false;
+    WhenActive<QFileDialog>([&](QFileDialog& files) {
+      title = files.windowTitle();
+      QLineEdit* name = NameEdit(files);
+      name->clear();
+      QTest::keyClicks(name, missing + "/code.txt");
+      QTest::keyClick(name, Qt::Key_Return);
+      stillOpen = files.isVisible();
+      QTest::keyClick(name, Qt::Key_Escape);
+    });
+    QVERIFY(!dialog.Execute());
+    QVERIFY(stillOpen);
+    QVERIFY2(boxText.contains(missing), qPrintable(boxText));
+    QCOMPARE(boxCaption, title);
+    QCOMPARE(dialog.FileName(), QString());
+    QCOMPARE(dialog.FilterIndex(), 0);
+  }
+
+ private:
+  std::unique_ptr<QWidget> main_;
+};
+
+QTEST_MAIN(SaveDialogTest)
+#include "savedialog_test.moc"
