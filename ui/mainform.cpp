@@ -50,22 +50,29 @@ void Put(QWidget* control, const Place& place) {
   platform::SetBounds(control, place.left, place.top, place.width, place.height);
 }
 
-platform::Label* NewLabel(QWidget* parent, const QString& text, const Place& place) {
+// Controls are named after their fields, which tests and accessibility tools go by.
+platform::Label* NewLabel(QWidget* parent, const char* name, const QString& text,
+                          const Place& place) {
   auto* label = new platform::Label(text, parent);
+  label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Put(label, place);
   return label;
 }
 
-platform::EditBox* NewEditBox(QWidget* parent, const QString& text, const Place& place) {
+platform::EditBox* NewEditBox(QWidget* parent, const char* name, const QString& text,
+                              const Place& place) {
   auto* edit = new platform::EditBox(parent, text);
+  edit->setObjectName(name);
   Put(edit, place);
   return edit;
 }
 
-platform::Button* NewButton(QWidget* parent, const QString& text, const Place& place) {
+platform::Button* NewButton(QWidget* parent, const char* name, const QString& text,
+                            const Place& place) {
   auto* button = new platform::Button(text, parent);
+  button->setObjectName(name);
   button->setAutoDefault(false);
   Put(button, place);
   return button;
@@ -78,6 +85,7 @@ MainForm& CreateMainForm() {
   auto window = std::make_unique<platform::Window>("Code distance");
   MainForm& form = window->Adopt(std::make_unique<MainForm>());
   form.MainWindow = window.get();
+  form.MainWindow->setObjectName("MainWindow");
   platform::SetApplicationMainWindow(form.MainWindow);
   platform::Window& w = *form.MainWindow;
 
@@ -97,29 +105,34 @@ MainForm& CreateMainForm() {
 
   // 9-13. Creation order is also the tab order.
   form.ParamPanel = new platform::Panel(&w, platform::Panel::Edge::None);
+  form.ParamPanel->setObjectName("ParamPanel");
   form.ParamPanel->resize(ParamPanelWidth, ClientHeight);
   w.DockControl(form.ParamPanel, platform::Window::Dock::Left);
   QWidget* param = form.ParamPanel;
-  form.BitsLabel = NewLabel(param, "Number of\nbits (1-32)", BitsLabelPlace);
-  form.DistanceLabel = NewLabel(param, "Desired minimal\ncode distance", DistanceLabelPlace);
-  form.BitsEdit = NewEditBox(param, "8", BitsEditPlace);
-  form.DistanceEdit = NewEditBox(param, "4", DistanceEditPlace);
+  form.BitsLabel = NewLabel(param, "BitsLabel", "Number of\nbits (1-32)", BitsLabelPlace);
+  form.DistanceLabel =
+      NewLabel(param, "DistanceLabel", "Desired minimal\ncode distance", DistanceLabelPlace);
+  form.BitsEdit = NewEditBox(param, "BitsEdit", "8", BitsEditPlace);
+  form.DistanceEdit = NewEditBox(param, "DistanceEdit", "4", DistanceEditPlace);
 
   form.ButtonPanel = new platform::Panel(param, platform::Panel::Edge::Sunken);
+  form.ButtonPanel->setObjectName("ButtonPanel");
   Put(form.ButtonPanel, ButtonPanelPlace);
   QWidget* buttons = form.ButtonPanel;
-  form.StartButton = NewButton(buttons, "Start", StartButtonPlace);
-  form.XorButton = NewButton(buttons, "XOR all..", XorButtonPlace);
-  form.RndSwapButton = NewButton(buttons, "RND bit swap..", RndSwapButtonPlace);
-  form.SwapButton = NewButton(buttons, "Swap two bits..", SwapButtonPlace);
-  form.SortButton = NewButton(buttons, "Sort", SortButtonPlace);
-  form.SaveButton = NewButton(buttons, "Save as..", SaveButtonPlace);
+  form.StartButton = NewButton(buttons, "StartButton", "Start", StartButtonPlace);
+  form.XorButton = NewButton(buttons, "XorButton", "XOR all..", XorButtonPlace);
+  form.RndSwapButton =
+      NewButton(buttons, "RndSwapButton", "RND bit swap..", RndSwapButtonPlace);
+  form.SwapButton = NewButton(buttons, "SwapButton", "Swap two bits..", SwapButtonPlace);
+  form.SortButton = NewButton(buttons, "SortButton", "Sort", SortButtonPlace);
+  form.SaveButton = NewButton(buttons, "SaveButton", "Save as..", SaveButtonPlace);
 
-  form.StopButton = NewButton(param, "Stop", StopButtonPlace);
+  form.StopButton = NewButton(param, "StopButton", "Stop", StopButtonPlace);
   form.StopButton->setEnabled(false);
 
   // 14.
   form.ResultList = new platform::ListBox(&w);
+  form.ResultList->setObjectName("ResultList");
   w.DockControl(form.ResultList, platform::Window::Dock::Fill);
   form.ResultList->setFont(platform::CellHeightFont(ListFaces, ListFontCell, true));
 
