@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -111,22 +112,24 @@ void Window::CenterOnScreen() {
   const QSize outer = frameGeometry().size();
   move(area.x() + FloorHalf(area.width() - outer.width()),
        area.y() + FloorHalf(area.height() - outer.height()));
+  // Most window systems tell the frame's size only once the window is on the screen.
+  centreWhenFramed_ = outer == size();
 }
 
 void Window::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Realign();
-  ApplyMinTrackSize();
+  FrameMayBeKnown();
 }
 
 void Window::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  ApplyMinTrackSize();  // the frame's size becomes known once the window manager framed us
+  FrameMayBeKnown();
 }
 
 void Window::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  ApplyMinTrackSize();
+  FrameMayBeKnown();
 }
 
 void Window::closeEvent(QCloseEvent* event) {
@@ -150,9 +153,12 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Window::HandleKey(QKeyEvent* event) {
-  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   QWidget* focus = QApplication::focusWidget();
   const int key = event->key();
+  // Qt's buttons would move the focus along the tab chain on their own; here only the
+  // navigation below moves it.
+  const bool buttonArrow = IsArrowKey(key) && qobject_cast<QAbstractButton*>(focus);
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return buttonArrow;
 
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && defaultButton_) {
     if (!TakesEnterForDefault(focus, defaultButton_)) return false;
@@ -165,7 +171,7 @@ bool Window::HandleKey(QKeyEvent* event) {
 
   if (!IsArrowKey(key) || KeepsKey(focus, key)) return false;
   QWidget* next = NearestInDirection(focus, key);
-  if (!next) return false;
+  if (!next) return buttonArrow;
   next->setFocus(Qt::TabFocusReason);
   return true;
 }
@@ -225,6 +231,14 @@ void Window::Realign() {
     } else {
       docked.control->setGeometry(area);
     }
+  }
+}
+
+void Window::FrameMayBeKnown() {
+  ApplyMinTrackSize();
+  if (centreWhenFramed_ && frameGeometry().size() != size()) {
+    centreWhenFramed_ = false;
+    CenterOnScreen();
   }
 }
 

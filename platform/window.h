@@ -53,7 +53,8 @@ class Window : public QWidget {
   // accepted by the application's main window ends its message loop.
   void SetCloseQuery(std::function<void(bool& accept)> query) { closeQuery_ = std::move(query); }
 
-  // Halfway across the primary screen's full size, by the outer size known now.
+  // Halfway across the primary screen's full size, by the outer size. When the frame is not known
+  // yet, once more as soon as it is.
   void CenterOnScreen();
 
   template <typename T>
@@ -77,6 +78,7 @@ class Window : public QWidget {
   };
 
   void Realign();
+  void FrameMayBeKnown();
   void ApplyMinTrackSize();
   bool HandleKey(QKeyEvent* event);
   QWidget* NearestInDirection(QWidget* from, int key) const;
@@ -85,6 +87,7 @@ class Window : public QWidget {
   std::vector<Docked> docked_;
   int alignMargin_ = 2;
   QSize minOuterSize_;
+  bool centreWhenFramed_ = false;
   StatusBar* statusBar_ = nullptr;
   QPushButton* defaultButton_ = nullptr;
   bool keyNavigation_ = false;
