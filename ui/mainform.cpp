@@ -81,7 +81,7 @@ platform::Button* NewButton(QWidget* parent, const char* name, const QString& te
 }  // namespace
 
 MainForm& CreateMainForm() {
-  // 1. The form, then its window, which owns it.
+  // The form first, then its window, which owns it.
   auto window = std::make_unique<platform::Window>("Code distance");
   MainForm& form = window->Adopt(std::make_unique<MainForm>());
   form.MainWindow = window.get();
@@ -89,7 +89,7 @@ MainForm& CreateMainForm() {
   platform::SetApplicationMainWindow(form.MainWindow);
   platform::Window& w = *form.MainWindow;
 
-  // 2-7. Before any control, which takes the window's font and margin.
+  // Before any control: controls take the window's font and margin.
   w.SetClientSize(ClientWidth, ClientHeight);
   w.EnableKeyNavigation();
   w.setFont(platform::CellHeightFont(WindowFaces, WindowFontCell, false));
@@ -99,11 +99,10 @@ MainForm& CreateMainForm() {
   platform::OnCloseQuery(w, form, CloseGuard);
   w.SetMinTrackSize(MinOuterWidth, MinOuterHeight);
 
-  // 8.
   form.ProgressTimer = std::make_unique<platform::ProgressTimer>(
       ProgressInterval, [&form] { ProgressTimerTick(form); });
 
-  // 9-13. Creation order is also the tab order.
+  // The input column. Creation order is also the tab order.
   form.ParamPanel = new platform::Panel(&w, platform::Panel::Edge::None);
   form.ParamPanel->setObjectName("ParamPanel");
   form.ParamPanel->resize(ParamPanelWidth, ClientHeight);
@@ -121,8 +120,7 @@ MainForm& CreateMainForm() {
   QWidget* buttons = form.ButtonPanel;
   form.StartButton = NewButton(buttons, "StartButton", "Start", StartButtonPlace);
   form.XorButton = NewButton(buttons, "XorButton", "XOR all..", XorButtonPlace);
-  form.RndSwapButton =
-      NewButton(buttons, "RndSwapButton", "RND bit swap..", RndSwapButtonPlace);
+  form.RndSwapButton = NewButton(buttons, "RndSwapButton", "RND bit swap..", RndSwapButtonPlace);
   form.SwapButton = NewButton(buttons, "SwapButton", "Swap two bits..", SwapButtonPlace);
   form.SortButton = NewButton(buttons, "SortButton", "Sort", SortButtonPlace);
   form.SaveButton = NewButton(buttons, "SaveButton", "Save as..", SaveButtonPlace);
@@ -130,13 +128,11 @@ MainForm& CreateMainForm() {
   form.StopButton = NewButton(param, "StopButton", "Stop", StopButtonPlace);
   form.StopButton->setEnabled(false);
 
-  // 14.
   form.ResultList = new platform::ListBox(&w);
   form.ResultList->setObjectName("ResultList");
   w.DockControl(form.ResultList, platform::Window::Dock::Fill);
   form.ResultList->setFont(platform::CellHeightFont(ListFaces, ListFontCell, true));
 
-  // 15.
   platform::OnClick(*form.StartButton, form, StartButtonClick);
   platform::OnClick(*form.StopButton, form, StopButtonClick);
   platform::OnClick(*form.XorButton, form, XorButtonClick);
@@ -148,7 +144,6 @@ MainForm& CreateMainForm() {
   platform::OnEnter(*form.DistanceEdit, form, EditBoxEnter);
   w.SetDefaultButton(form.StartButton);
 
-  // 16-19.
   platform::UseWindowColours(form.BitsEdit);
   platform::UseWindowColours(form.DistanceEdit);
   platform::UseWindowColours(form.ResultList);

@@ -35,10 +35,11 @@ class FormFixture {
     table.count = 0;
     boxes.clear();
     onBox = nullptr;
-    platform::SetMessageBoxHook([this](QWidget* owner, const QString& text, const QString& caption) {
-      boxes.push_back({owner, text, caption});
-      if (onBox) onBox();
-    });
+    platform::SetMessageBoxHook(
+        [this](QWidget* owner, const QString& text, const QString& caption) {
+          boxes.push_back({owner, text, caption});
+          if (onBox) onBox();
+        });
     form = &CreateMainForm();
     window = form->MainWindow;
     window->show();
