@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "formfixture.h"
@@ -110,6 +111,13 @@ class MainFormTest : public QObject {
     QFETCH(bool, running);
     QFETCH(QStringList, order);
     if (running) fixture.SetRunningState();
+    // A list long enough for its scroll bar, which must not take the focus.
+    CodeTable& table = ProgramCodeTable();
+    table.width = 8;
+    table.count = 0;
+    for (quint32 i = 0; i < 100; ++i) AppendCodeWord(table, i);
+    RefreshListing(form());
+    QVERIFY(form().ResultList->verticalScrollBar()->isVisible());
     form().BitsEdit->setFocus();
 
     QStringList forwards{FocusName()};
