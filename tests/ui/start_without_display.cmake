@@ -1,0 +1,11 @@
+# Starts the window program where no display can be reached and expects exit code 1 with a report.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+set(ENV{QT_QPA_PLATFORM} xcb)
+execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE code ERROR_VARIABLE report TIMEOUT 30)
+if(NOT code STREQUAL "1")
+  message(FATAL_ERROR "exit code ${code}, expected 1; stderr:\n${report}")
+endif()
+if(NOT report MATCHES "codedistance: cannot start")
+  message(FATAL_ERROR "no start-up report on stderr:\n${report}")
+endif()
