@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
   CodeTable& table = ProgramCodeTable();
   int code = ExitOk;
   {
+    // The start comes first, so the first beat never shows 0 seconds.
+    const std::uint32_t searchStartTime = cli::TickCount();
     cli::ProgressTicker ticker(ProgressPending, !options.quiet && ::isatty(STDERR_FILENO) == 1);
     std::atomic<bool> stopped{false};  // the search may poll from a thread of its own
     ProgressPoll poll;
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     };
     poll.tickCount = cli::TickCount;
     poll.showProgress = [&ticker](const std::string& text) { ticker.Show(text); };
-    poll.searchStartTime = cli::TickCount();
+    poll.searchStartTime = searchStartTime;
     std::string failure;
     try {
       RunSearch(table, options.bits, options.distance, &poll);
