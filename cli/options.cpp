@@ -9,16 +9,19 @@ namespace {
 
 // The digits of text in the given base, or nothing when text is empty or holds anything else.
 // Values above limit come back as limit + 1, so that no length of input can overflow.
-std::optional<std::uint64_t> ReadDigits(std::string_view text, unsigned base,
-                                        std::uint64_t limit) {
+std::optional<std::uint64_t> ReadDigits(std::string_view text, unsigned base, std::uint64_t limit) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
     unsigned digit;
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return std::nullopt;
     if (value <= limit) value = value * base + digit;
   }
   return value <= limit ? value : limit + 1;
@@ -42,7 +45,8 @@ TransformStep CheckStep(const PendingStep& pending, std::uint32_t bits) {
   switch (pending.kind) {
     case Kind::Xor: {
       const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
-      step.first = ParseStrictValue(pending.option, pending.text, 1, static_cast<std::uint32_t>(max));
+      step.first =
+          ParseStrictValue(pending.option, pending.text, 1, static_cast<std::uint32_t>(max));
       break;
     }
     case Kind::Swap: {
@@ -74,8 +78,8 @@ std::uint32_t ParseStrictNumber(const std::string& option, const std::string& te
                                 std::uint32_t min, std::uint32_t max) {
   const std::optional<std::uint64_t> value = ReadDigits(text, 10, max);
   if (!value)
-    throw UsageError{option + " needs a decimal number from " + Range(min, max) + ", not '" +
-                     text + "'"};
+    throw UsageError{option + " needs a decimal number from " + Range(min, max) + ", not '" + text +
+                     "'"};
   if (*value < min || *value > max)
     throw UsageError{option + " must lie from " + Range(min, max) + ", not " + text};
   return static_cast<std::uint32_t>(*value);
@@ -109,7 +113,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inlineValue;
-    if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+    if (const std::size_t eq = name.find('=');
+        name.rfind("--", 0) == 0 && eq != std::string::npos) {
       inlineValue = name.substr(eq + 1);
       name.resize(eq);
     }
@@ -136,9 +141,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       threads = value();
     } else if (name == "--format") {
       const std::string format = value();
-      if (format == "text") options.format = Format::Text;
-      else if (format == "bin") options.format = Format::Binary;
-      else throw UsageError{"--format must be text or bin, not '" + format + "'"};
+      if (format == "text")
+        options.format = Format::Text;
+      else if (format == "bin")
+        options.format = Format::Binary;
+      else
+        throw UsageError{"--format must be text or bin, not '" + format + "'"};
     } else if (name == "--output" || name == "-o") {
       options.output = value();
       if (options.output->empty()) throw UsageError{"--output needs a file name"};
@@ -204,6 +212,8 @@ std::string HelpText() {
          "3 the code reached 16384 words (they are still written); 130 stopped.\n";
 }
 
-std::string VersionText() { return std::string("codedistance-cli ") + CD_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("codedistance-cli ") + CD_VERSION + "\n";
+}
 
 }  // namespace cdist::cli

@@ -16,15 +16,17 @@ constexpr auto StopCheck = std::chrono::milliseconds(50);
 }  // namespace
 
 std::uint32_t TickCount() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      Clock::now().time_since_epoch());
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
   return static_cast<std::uint32_t>(ms.count());
 }
 
 ProgressTicker::ProgressTicker(std::atomic<std::uint8_t>& pending, bool visible)
     : pending_(pending), visible_(visible), thread_([this] { Beat(); }) {}
 
-ProgressTicker::~ProgressTicker() { Finish(); }
+ProgressTicker::~ProgressTicker() {
+  Finish();
+}
 
 void ProgressTicker::Beat() {
   auto next = Clock::now() + Period;

@@ -39,6 +39,8 @@ void InstallStopSignals(std::atomic<std::uint8_t>& pending) {
   Catch(SIGTERM);
 }
 
-bool StopRequested() { return stopRequested.load(std::memory_order_relaxed); }
+bool StopRequested() {
+  return stopRequested.load(std::memory_order_relaxed);
+}
 
 }  // namespace cdist::cli

@@ -88,7 +88,8 @@ CliRun RunCli(const CliLaunch& launch) {
 
   pid_t pid = 0;
   const auto start = Clock::now();
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (outPipe[1] >= 0) ::close(outPipe[1]);

@@ -9,20 +9,20 @@ namespace cdist::test {
 
 struct CliLaunch {
   std::vector<std::string> args;
-  std::string stdoutPath;           // stdout goes to this file instead of a pipe (e.g. /dev/full)
-  bool stderrOnTerminal = false;    // stderr is a pseudo-terminal, as in an interactive shell
-  int signal = 0;                   // sent signalAfterMs after the start...
+  std::string stdoutPath;         // stdout goes to this file instead of a pipe (e.g. /dev/full)
+  bool stderrOnTerminal = false;  // stderr is a pseudo-terminal, as in an interactive shell
+  int signal = 0;                 // sent signalAfterMs after the start...
   int signalAfterMs = 0;
-  int repeatEveryMs = 0;            // ...and again every repeatEveryMs until the child ends
-  int timeoutMs = 30000;            // then the child is killed and the run counts as timed out
+  int repeatEveryMs = 0;  // ...and again every repeatEveryMs until the child ends
+  int timeoutMs = 30000;  // then the child is killed and the run counts as timed out
 };
 
 struct CliRun {
-  int exitCode = -1;     // -1 when the child did not exit by itself
-  int termSignal = 0;    // the signal that ended it, if any
+  int exitCode = -1;   // -1 when the child did not exit by itself
+  int termSignal = 0;  // the signal that ended it, if any
   bool timedOut = false;
-  std::string out;       // empty when stdoutPath is used
-  std::string err;       // as read from the terminal when stderrOnTerminal
+  std::string out;  // empty when stdoutPath is used
+  std::string err;  // as read from the terminal when stderrOnTerminal
 };
 
 // The program under test, from the environment variable CODEDISTANCE_CLI.

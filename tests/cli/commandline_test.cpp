@@ -66,28 +66,62 @@ const OutputCase outputCases[] = {
     {"text", {"--bits", "8", "--distance", "4"}, 8, 4, false, nullptr},
     {"binary", {"-n", "8", "-d", "4", "--format", "bin"}, 8, 4, true, nullptr},
     {"inline_values", {"--bits=16", "--distance=8", "--format=bin"}, 16, 8, true, nullptr},
-    {"xor_hex_dollar", {"-n", "8", "-d", "4", "--xor", "$FF"}, 8, 4, false,
+    {"xor_hex_dollar",
+     {"-n", "8", "-d", "4", "--xor", "$FF"},
+     8,
+     4,
+     false,
      [](CodeTable& t) { XorAll(t, 255); }},
-    {"xor_hex_0x", {"-n", "8", "-d", "4", "--xor", "0x5a"}, 8, 4, false,
+    {"xor_hex_0x",
+     {"-n", "8", "-d", "4", "--xor", "0x5a"},
+     8,
+     4,
+     false,
      [](CodeTable& t) { XorAll(t, 0x5A); }},
-    {"xor_decimal", {"-n", "8", "-d", "4", "--xor", "77"}, 8, 4, false,
+    {"xor_decimal",
+     {"-n", "8", "-d", "4", "--xor", "77"},
+     8,
+     4,
+     false,
      [](CodeTable& t) { XorAll(t, 77); }},
-    {"xor_all_32_bits", {"-n", "32", "-d", "31", "--xor", "$FFFFFFFF", "--format", "bin"}, 32, 31,
-     true, [](CodeTable& t) { XorAll(t, 0xFFFFFFFFu); }},
-    {"swap", {"-n", "8", "-d", "4", "--swap", "0,3"}, 8, 4, false,
+    {"xor_all_32_bits",
+     {"-n", "32", "-d", "31", "--xor", "$FFFFFFFF", "--format", "bin"},
+     32,
+     31,
+     true,
+     [](CodeTable& t) { XorAll(t, 0xFFFFFFFFu); }},
+    {"swap",
+     {"-n", "8", "-d", "4", "--swap", "0,3"},
+     8,
+     4,
+     false,
      [](CodeTable& t) { SwapBits(t, 0, 3); }},
-    {"swap_highest_position", {"-n", "12", "-d", "3", "--swap", "11,0"}, 12, 3, false,
+    {"swap_highest_position",
+     {"-n", "12", "-d", "3", "--swap", "11,0"},
+     12,
+     3,
+     false,
      [](CodeTable& t) { SwapBits(t, 11, 0); }},
-    {"random_swaps", {"-n", "8", "-d", "4", "--random-swaps", "6"}, 8, 4, false,
+    {"random_swaps",
+     {"-n", "8", "-d", "4", "--random-swaps", "6"},
+     8,
+     4,
+     false,
      [](CodeTable& t) { RandomSwaps(t, 6); }},
     {"random_swaps_continue_the_sequence",
-     {"-n", "16", "-d", "3", "--random-swaps", "100", "--random-swaps", "10000"}, 16, 3, false,
+     {"-n", "16", "-d", "3", "--random-swaps", "100", "--random-swaps", "10000"},
+     16,
+     3,
+     false,
      [](CodeTable& t) {
        RandomSwaps(t, 100);
        RandomSwaps(t, 10000);
      }},
     {"sort", {"-n", "8", "-d", "4", "--sort"}, 8, 4, false, [](CodeTable& t) { SortWords(t); }},
-    {"xor_swap_sort", {"-n", "8", "-d", "4", "--xor", "$FF", "--swap", "0,3", "--sort"}, 8, 4,
+    {"xor_swap_sort",
+     {"-n", "8", "-d", "4", "--xor", "$FF", "--swap", "0,3", "--sort"},
+     8,
+     4,
      false,
      [](CodeTable& t) {
        XorAll(t, 255);
@@ -97,32 +131,48 @@ const OutputCase outputCases[] = {
     {"order_of_the_command_line",
      {"-n", "10", "-d", "3", "--sort", "--random-swaps", "7", "--xor", "0x3FF", "--swap", "9,4",
       "--format", "bin"},
-     10, 3, true,
+     10,
+     3,
+     true,
      [](CodeTable& t) {
        SortWords(t);
        RandomSwaps(t, 7);
        XorAll(t, 0x3FF);
        SwapBits(t, 9, 4);
      }},
-    {"transforms_before_the_width", {"--xor", "$3F", "--swap", "5,4", "-n", "6", "-d", "3"}, 6, 3,
+    {"transforms_before_the_width",
+     {"--xor", "$3F", "--swap", "5,4", "-n", "6", "-d", "3"},
+     6,
+     3,
      false,
      [](CodeTable& t) {
        XorAll(t, 0x3F);
        SwapBits(t, 5, 4);
      }},
-    {"one_bit", {"-n", "1", "-d", "1", "--xor", "1", "--swap", "0,0", "--random-swaps", "3"}, 1, 1,
+    {"one_bit",
+     {"-n", "1", "-d", "1", "--xor", "1", "--swap", "0,0", "--random-swaps", "3"},
+     1,
+     1,
      false,
      [](CodeTable& t) {
        XorAll(t, 1);
        SwapBits(t, 0, 0);
        RandomSwaps(t, 3);
      }},
-    {"threads", {"-n", "20", "-d", "5", "--threads", "2", "--format", "bin"}, 20, 5, true,
+    {"threads", {"-n", "20", "-d", "5", "--threads", "2", "--format", "bin"}, 20, 5, true, nullptr},
+    {"fills_the_table_without_failure",
+     {"-n", "14", "-d", "1", "--format", "bin"},
+     14,
+     1,
+     true,
      nullptr},
-    {"fills_the_table_without_failure", {"-n", "14", "-d", "1", "--format", "bin"}, 14, 1, true,
-     nullptr},
-    {"capacity_reached", {"-n", "32", "-d", "1", "--format", "bin", "--sort"}, 32, 1, true,
-     [](CodeTable& t) { SortWords(t); }, 3},
+    {"capacity_reached",
+     {"-n", "32", "-d", "1", "--format", "bin", "--sort"},
+     32,
+     1,
+     true,
+     [](CodeTable& t) { SortWords(t); },
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineOutput, ::testing::ValuesIn(outputCases),
@@ -131,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, CommandLineOutput, ::testing::ValuesIn(outputCases
 TEST(CommandLine, EightBitsDistanceFourIsSixteenWordsAsSixtyFourBytes) {
   const CliRun run = RunArgs({"--bits", "8", "--distance", "4", "--format", "bin"});
   ASSERT_EQ(run.exitCode, 0) << Describe(run);
-  const std::uint32_t words[] = {0, 15, 51, 195, 85, 165, 153, 105, 150, 102, 90, 170, 60, 204,
-                                 240, 255};
+  const std::uint32_t words[] = {0,   15,  51, 195, 85, 165, 153, 105,
+                                 150, 102, 90, 170, 60, 204, 240, 255};
   std::string expected;
   for (std::uint32_t w : words) expected += {static_cast<char>(w), 0, 0, 0};
   EXPECT_EQ(run.out, expected);
@@ -160,8 +210,8 @@ TEST(CommandLine, HelpAndVersion) {
   const CliRun help = RunArgs({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: codedistance-cli --bits N --distance D", 0), 0u) << help.out;
-  for (const char* option : {"--xor", "--swap", "--random-swaps", "--sort", "--threads",
-                             "--quiet", "--version", "130"})
+  for (const char* option :
+       {"--xor", "--swap", "--random-swaps", "--sort", "--threads", "--quiet", "--version", "130"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
   const CliRun version = RunArgs({"--version"});
@@ -189,7 +239,9 @@ TEST_P(CommandLineWriteFailure, ExitsWithOne) {
 }
 
 const WriteFailureCase writeFailureCases[] = {
-    {"missing_folder", {"-n", "8", "-d", "4", "-o", "/nonexistent-cdist/code.txt"}, "",
+    {"missing_folder",
+     {"-n", "8", "-d", "4", "-o", "/nonexistent-cdist/code.txt"},
+     "",
      "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory."},
     {"full_stdout", {"-n", "8", "-d", "4"}, "/dev/full", "Cannot write to standard output."},
 };
@@ -255,7 +307,9 @@ const RefusalCase refusalCases[] = {
     {"xor_hex_above_width", {"-n", "8", "-d", "4", "--xor", "$100"}, "not $100"},
     {"xor_above_32_bits", {"-n", "32", "-d", "31", "--xor", "4294967296"}, "not 4294967296"},
     {"xor_nine_hex_digits", {"-n", "32", "-d", "31", "--xor", "0x1FFFFFFFF"}, "not 0x1FFFFFFFF"},
-    {"xor_dollar_alone", {"-n", "8", "-d", "4", "--xor", "$"}, "--xor needs a number from 1 to 255"},
+    {"xor_dollar_alone",
+     {"-n", "8", "-d", "4", "--xor", "$"},
+     "--xor needs a number from 1 to 255"},
     {"xor_0x_alone", {"-n", "8", "-d", "4", "--xor", "0x"}, "not '0x'"},
     {"xor_negative", {"-n", "8", "-d", "4", "--xor", "-1"}, "not '-1'"},
     {"xor_bad_hex_digit", {"-n", "8", "-d", "4", "--xor", "0x1G"}, "not '0x1G'"},
@@ -265,7 +319,9 @@ const RefusalCase refusalCases[] = {
     {"xor_suffix", {"-n", "8", "-d", "4", "--xor", "12abc"}, "not '12abc'"},
     {"xor_missing_value", {"-n", "8", "-d", "4", "--xor"}, "--xor needs a value"},
     // --swap: two positions 0 to N - 1.
-    {"swap_above_width", {"-n", "8", "-d", "4", "--swap", "8,0"}, "--swap needs two bit positions A,B from 0 to 7, not '8,0'"},
+    {"swap_above_width",
+     {"-n", "8", "-d", "4", "--swap", "8,0"},
+     "--swap needs two bit positions A,B from 0 to 7, not '8,0'"},
     {"swap_second_above_width", {"-n", "8", "-d", "4", "--swap", "0,8"}, "not '0,8'"},
     {"swap_one_position", {"-n", "8", "-d", "4", "--swap", "3"}, "not '3'"},
     {"swap_empty_second", {"-n", "8", "-d", "4", "--swap", "3,"}, "not '3,'"},
@@ -276,20 +332,28 @@ const RefusalCase refusalCases[] = {
     {"swap_negative", {"-n", "8", "-d", "4", "--swap", "-1,2"}, "not '-1,2'"},
     {"swap_one_bit", {"-n", "1", "-d", "1", "--swap", "0,1"}, "from 0 to 0"},
     // --random-swaps: 1 to 10000.
-    {"random_swaps_zero", {"-n", "8", "-d", "4", "--random-swaps", "0"}, "--random-swaps must lie from 1 to 10000, not 0"},
+    {"random_swaps_zero",
+     {"-n", "8", "-d", "4", "--random-swaps", "0"},
+     "--random-swaps must lie from 1 to 10000, not 0"},
     {"random_swaps_too_many", {"-n", "8", "-d", "4", "--random-swaps", "10001"}, "not 10001"},
     {"random_swaps_exponent", {"-n", "8", "-d", "4", "--random-swaps", "1e3"}, "not '1e3'"},
     {"random_swaps_negative", {"-n", "8", "-d", "4", "--random-swaps", "-5"}, "not '-5'"},
     // --threads: 1 to 1024.
-    {"threads_zero", {"-n", "8", "-d", "4", "--threads", "0"}, "--threads must lie from 1 to 1024, not 0"},
+    {"threads_zero",
+     {"-n", "8", "-d", "4", "--threads", "0"},
+     "--threads must lie from 1 to 1024, not 0"},
     {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "1025"}, "not 1025"},
     {"threads_word", {"-n", "8", "-d", "4", "--threads", "all"}, "not 'all'"},
     // Flags take no value.
     {"sort_with_value", {"-n", "8", "-d", "4", "--sort=1"}, "--sort takes no value"},
     {"quiet_with_value", {"-n", "8", "-d", "4", "--quiet=yes"}, "--quiet takes no value"},
     // A bad step after good ones, on a search that would take minutes: refused at once.
-    {"bad_step_last", {"-n", "32", "-d", "10", "--sort", "--xor", "1", "--swap", "0,32"}, "not '0,32'"},
-    {"bad_step_before_width", {"--xor", "0", "-n", "32", "-d", "10", "--sort"}, "--xor must lie from 1 to 4294967295, not 0"},
+    {"bad_step_last",
+     {"-n", "32", "-d", "10", "--sort", "--xor", "1", "--swap", "0,32"},
+     "not '0,32'"},
+    {"bad_step_before_width",
+     {"--xor", "0", "-n", "32", "-d", "10", "--sort"},
+     "--xor must lie from 1 to 4294967295, not 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineRefusal, ::testing::ValuesIn(refusalCases),

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,13 +125,21 @@ TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
 
 const StopCase stopCases[] = {
     {"sigint", SIGINT, 0, {"--format", "bin"}, true, nullptr},
-    {"sigterm_transformed", SIGTERM, 0, {"--xor", "$3FF", "--swap", "0,31"}, false,
+    {"sigterm_transformed",
+     SIGTERM,
+     0,
+     {"--xor", "$3FF", "--swap", "0,31"},
+     false,
      [](CodeTable& t) {
        XorAll(t, 0x3FF);
        SwapBits(t, 0, 31);
      }},
     // Signals that go on coming while the code is transformed and written change nothing.
-    {"signals_keep_coming", SIGINT, 1, {"--random-swaps", "10000", "--sort"}, false,
+    {"signals_keep_coming",
+     SIGINT,
+     1,
+     {"--random-swaps", "10000", "--sort"},
+     false,
      [](CodeTable& t) {
        RandomSwaps(t, 10000);
        SortWords(t);
@@ -142,12 +149,27 @@ const StopCase stopCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, StopBySignal, ::testing::ValuesIn(stopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Text against a pattern in which '#' stands for one or more decimal digits.
+bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
+  std::size_t t = 0;
+  for (char p : pattern) {
+    if (p == '#') {
+      const std::size_t start = t;
+      while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+      if (t == start) return false;
+    } else if (t >= text.size() || text[t++] != p) {
+      return false;
+    }
+  }
+  return t == text.size();
+}
+
 struct TerminalCase {
   const char* name;
   std::vector<std::string> args;
   int signalAfterMs;  // 0: none
   int exitCode;
-  const char* stderrPattern;  // as the terminal shows it: "\n" arrives as "\r\n"
+  const char* stderrPattern;  // as the terminal shows it ("\n" arrives as "\r\n"); '#': digits
 };
 
 class ProgressOnTerminal : public ::testing::TestWithParam<TerminalCase> {};
@@ -164,7 +186,7 @@ TEST_P(ProgressOnTerminal, Shows) {
   launch.timeoutMs = 15000;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
-  EXPECT_TRUE(std::regex_match(run.err, std::regex(c.stderrPattern))) << run.err;
+  EXPECT_TRUE(MatchesWithNumbers(run.err, c.stderrPattern)) << run.err;
 }
 
 // One thread, so that the search surely outlasts the signal whatever the machine.
@@ -173,10 +195,13 @@ const TerminalCase terminalCases[] = {
      {"--bits", "32", "--distance", "8", "--threads", "1"},
      2300,
      130,
-     "\rTime: 1 s\\.  Current CD: [0-9]+\\.  Found numbers: [0-9]+"
-     "\rTime: 2 s\\.  Current CD: [0-9]+\\.  Found numbers: [0-9]+"
+     "\rTime: 1 s.  Current CD: #.  Found numbers: #"
+     "\rTime: 2 s.  Current CD: #.  Found numbers: #"
      "\r\ncodedistance-cli: Process stopped!\r\n"},
-    {"quiet", {"--bits", "32", "--distance", "8", "--threads", "1", "--quiet"}, 1300, 130,
+    {"quiet",
+     {"--bits", "32", "--distance", "8", "--threads", "1", "--quiet"},
+     1300,
+     130,
      "codedistance-cli: Process stopped!\r\n"},
     {"done_within_a_second", {"--bits", "8", "--distance", "4"}, 0, 0, ""},
 };

@@ -1,10 +1,10 @@
 // @brief The forms of the command line that are accepted, and what they mean.
+#include "cli/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "cli/options.h"
 
 namespace cdist::cli {
 namespace {
@@ -38,15 +38,26 @@ const AcceptedCase acceptedCases[] = {
     {"xor_decimal", {"-n", "8", "-d", "4", "--xor", "255"}, 8, 4, {{Kind::Xor, 255}}},
     {"xor_dollar_lower_case", {"-n", "8", "-d", "4", "--xor", "$ff"}, 8, 4, {{Kind::Xor, 255}}},
     {"xor_0X", {"-n", "8", "-d", "4", "--xor", "0X0F"}, 8, 4, {{Kind::Xor, 15}}},
-    {"xor_hex_leading_zeros", {"-n", "8", "-d", "4", "--xor", "$000000000001"}, 8, 4,
+    {"xor_hex_leading_zeros",
+     {"-n", "8", "-d", "4", "--xor", "$000000000001"},
+     8,
+     4,
      {{Kind::Xor, 1}}},
-    {"xor_largest", {"-n", "32", "-d", "1", "--xor", "4294967295"}, 32, 1,
+    {"xor_largest",
+     {"-n", "32", "-d", "1", "--xor", "4294967295"},
+     32,
+     1,
      {{Kind::Xor, 4294967295u}}},
     {"swap_same_position", {"-n", "8", "-d", "4", "--swap", "7,7"}, 8, 4, {{Kind::Swap, 7, 7}}},
-    {"random_swaps_bounds", {"-n", "8", "-d", "4", "--random-swaps", "1", "--random-swaps=10000"},
-     8, 4, {{Kind::RandomSwaps, 1}, {Kind::RandomSwaps, 10000}}},
+    {"random_swaps_bounds",
+     {"-n", "8", "-d", "4", "--random-swaps", "1", "--random-swaps=10000"},
+     8,
+     4,
+     {{Kind::RandomSwaps, 1}, {Kind::RandomSwaps, 10000}}},
     {"steps_in_order",
-     {"--sort", "--swap=1,0", "-n", "2", "--xor", "$3", "-d", "1", "--sort"}, 2, 1,
+     {"--sort", "--swap=1,0", "-n", "2", "--xor", "$3", "-d", "1", "--sort"},
+     2,
+     1,
      {{Kind::Sort}, {Kind::Swap, 1, 0}, {Kind::Xor, 3}, {Kind::Sort}}},
     {"threads", {"-n", "8", "-d", "4", "--threads", "1024"}, 8, 4, {}, 1024},
 };

@@ -13,7 +13,8 @@ class AppIconTest : public QObject {
  private slots:
   void installsEveryWindowsIcon_data() {
     QTest::addColumn<int>("size");
-    for (int size : {16, 32, 48, 64, 128, 256}) QTest::newRow(qPrintable(QString::number(size))) << size;
+    for (int size : {16, 32, 48, 64, 128, 256})
+      QTest::newRow(qPrintable(QString::number(size))) << size;
   }
 
   void installsEveryWindowsIcon() {
