@@ -1,10 +1,17 @@
-// @brief codedistance-cli: the search and the file formats for scripts, without a window.
+// @brief codedistance-cli: the search, the transforms and the file formats for scripts and batch
+// work, without a window.
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/progressticker.h"
+#include "cli/steps.h"
+#include "cli/stopsignal.h"
 #include "codeops/codefile.h"
 #include "codeops/listing.h"
 #include "search/exception.h"
@@ -16,6 +23,9 @@ constexpr int ExitOk = 0;
 constexpr int ExitWriteFailed = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitCapacity = 3;
+constexpr int ExitStopped = 130;
+
+std::atomic<std::uint8_t> ProgressPending{0};
 
 bool WriteAll(std::FILE* out, const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
@@ -36,16 +46,48 @@ int main(int argc, char** argv) {
     std::cout << cli::HelpText();
     return ExitOk;
   }
-
-  CodeTable& table = ProgramCodeTable();
-  int code = ExitOk;
-  try {
-    RunSearch(table, options.bits, options.distance);
-  } catch (const Exception& e) {
-    std::cerr << "codedistance-cli: " << e.what() << "\n";
-    code = ExitCapacity;
+  if (options.version) {
+    std::cout << cli::VersionText();
+    return ExitOk;
   }
 
+  if (options.threads != 0) {
+    SearchOptions searchOptions = GetSearchOptions();
+    searchOptions.threads = options.threads;
+    SetSearchOptions(searchOptions);
+  }
+
+  cli::InstallStopSignals(ProgressPending);
+  CodeTable& table = ProgramCodeTable();
+  int code = ExitOk;
+  {
+    // The start comes first, so the first beat never shows 0 seconds.
+    const std::uint32_t searchStartTime = cli::TickCount();
+    cli::ProgressTicker ticker(ProgressPending, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+    std::atomic<bool> stopped{false};  // the search may poll from a thread of its own
+    ProgressPoll poll;
+    poll.pending = &ProgressPending;
+    poll.pumpMessages = [&stopped] {
+      if (cli::StopRequested()) {
+        stopped.store(true);
+        throw Exception("Process stopped!");
+      }
+    };
+    poll.tickCount = cli::TickCount;
+    poll.showProgress = [&ticker](const std::string& text) { ticker.Show(text); };
+    poll.searchStartTime = searchStartTime;
+    std::string failure;
+    try {
+      RunSearch(table, options.bits, options.distance, &poll);
+    } catch (const Exception& e) {
+      failure = e.what();
+      code = stopped.load() ? ExitStopped : ExitCapacity;
+    }
+    ticker.Finish();
+    if (!failure.empty()) std::cerr << "codedistance-cli: " << failure << "\n";
+  }
+
+  cli::ApplySteps(table, options.steps);
   const std::string bytes = options.format == cli::Format::Text
                                 ? TextListingBytes(ListingLines(table))
                                 : BinaryCodeBytes(table);

@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# desktop-file-utils and appstream validate the installed files; dpkg-dev and file let
+# cpack -G DEB find the package's dependencies.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev fonts-liberation
-          desktop-file-utils appstream)
+          desktop-file-utils appstream dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

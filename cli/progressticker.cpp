@@ -1,0 +1,69 @@
+// @brief The once-a-second beat of a search on the command line, and its progress line.
+#include "cli/progressticker.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "cli/stopsignal.h"
+
+namespace cdist::cli {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr auto Period = std::chrono::seconds(1);
+// How late a stop signal may be noticed at worst.
+constexpr auto StopCheck = std::chrono::milliseconds(50);
+}  // namespace
+
+std::uint32_t TickCount() {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+  return static_cast<std::uint32_t>(ms.count());
+}
+
+ProgressTicker::ProgressTicker(std::atomic<std::uint8_t>& pending, bool visible)
+    : pending_(pending), visible_(visible), thread_([this] { Beat(); }) {}
+
+ProgressTicker::~ProgressTicker() {
+  Finish();
+}
+
+void ProgressTicker::Beat() {
+  auto next = Clock::now() + Period;
+  std::unique_lock lock(mutex_);
+  while (!done_) {
+    wake_.wait_for(lock, StopCheck);
+    if (done_) break;
+    const auto now = Clock::now();
+    if (now >= next) {
+      pending_.store(1, std::memory_order_relaxed);
+      while (next <= now) next += Period;
+    }
+    if (StopRequested()) pending_.store(1, std::memory_order_relaxed);
+  }
+}
+
+void ProgressTicker::Show(const std::string& text) {
+  if (!visible_) return;
+  std::fprintf(stderr, "\r%s", text.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressTicker::Finish() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  if (shown_) {
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    shown_ = false;
+  }
+}
+
+}  // namespace cdist::cli

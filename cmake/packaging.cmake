@@ -1,0 +1,19 @@
+# A Debian package of the installed tree: cpack -G DEB in the build folder.
+set(CPACK_PACKAGE_NAME codedistance)
+set(CPACK_PACKAGE_VENDOR "Code distance developers")
+set(CPACK_PACKAGE_CONTACT "Code distance developers <codedistance@example.org>"
+    CACHE STRING "Maintainer of the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "build binary codes with a guaranteed minimal Hamming distance")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Builds, greedily, a set of N-bit words (N up to 32) in which every two words differ in at\n\
+least D bit positions, lists it in decimal, hexadecimal and binary, transforms it (XOR, bit\n\
+swaps, random bit swaps, sorting) and saves it as a text listing or as raw 32-bit words.\n\
+The package holds the window (codedistance) and the command line (codedistance-cli).")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The libraries the programs link (Qt, the C++ runtime), found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,213 @@
+// @brief Stopping codedistance-cli by a signal, and its progress line on a terminal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clirunner.h"
+#include "codeops/codefile.h"
+#include "codeops/listing.h"
+#include "codeops/transforms.h"
+#include "search/exception.h"
+#include "search/greedy.h"
+
+namespace cdist {
+namespace {
+
+using test::CliLaunch;
+using test::CliRun;
+using test::RunCli;
+using test::TempFolder;
+
+std::string Describe(const CliRun& run) {
+  return "exit " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.termSignal) +
+         (run.timedOut ? ", timed out" : "") + ", stderr: " + run.err;
+}
+
+// The first `count` words of the engine's search. The search is stopped as soon as it holds that
+// many, so this costs about as much as the run under test did.
+void EnginePrefix(CodeTable& table, std::uint32_t n, std::uint32_t d, std::uint32_t count) {
+  std::atomic<std::uint8_t> pending{1};
+  std::atomic<bool> done{false};
+  std::thread rearm([&] {
+    while (!done.load()) {
+      pending.store(1, std::memory_order_relaxed);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  ProgressPoll poll;
+  poll.pending = &pending;
+  poll.pumpMessages = [&] {
+    if (table.count >= count) throw Exception("enough");
+  };
+  try {
+    RunSearch(table, n, d, &poll);
+  } catch (const Exception&) {
+  }
+  done.store(true);
+  rearm.join();
+  ASSERT_GE(table.count, count);
+  table.count = count;
+}
+
+std::vector<std::uint32_t> WordsOfBinary(const std::string& bytes) {
+  std::vector<std::uint32_t> words;
+  for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    std::uint32_t w = 0;
+    for (int b = 3; b >= 0; --b) w = (w << 8) | static_cast<unsigned char>(bytes[i + b]);
+    words.push_back(w);
+  }
+  return words;
+}
+
+// The decimal field of every line.
+std::vector<std::uint32_t> WordsOfText(const std::string& text) {
+  std::vector<std::uint32_t> words;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) break;
+    words.push_back(static_cast<std::uint32_t>(std::stoul(text.substr(start, end - start))));
+    start = end + 2;
+  }
+  return words;
+}
+
+struct StopCase {
+  const char* name;
+  int signal;
+  int repeatEveryMs;
+  std::vector<std::string> args;  // besides the search and the output file
+  bool binary;
+  std::function<void(CodeTable&)> steps;
+};
+
+class StopBySignal : public ::testing::TestWithParam<StopCase> {};
+
+// A search for N = 32, D = 10 runs for minutes; the signal ends it and the words found so far
+// are transformed and written whole, as the engine would give them.
+TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
+  constexpr std::uint32_t n = 32, d = 10;
+  const StopCase& c = GetParam();
+  TempFolder folder;
+  const std::string file = folder.File("code");
+  CliLaunch launch;
+  launch.args = {"--bits", "32", "--distance", "10", "-o", file};
+  launch.args.insert(launch.args.end(), c.args.begin(), c.args.end());
+  launch.signal = c.signal;
+  launch.signalAfterMs = 300;
+  launch.repeatEveryMs = c.repeatEveryMs;
+  launch.timeoutMs = 15000;
+  const CliRun run = RunCli(launch);
+
+  ASSERT_EQ(run.exitCode, 130) << Describe(run);
+  EXPECT_EQ(run.err, "codedistance-cli: Process stopped!\n");
+  EXPECT_EQ(run.out, "");
+  ASSERT_EQ(folder.Entries(), std::vector<std::string>{"code"}) << "a temporary file was left";
+
+  const std::string bytes = test::ReadFile(file);
+  const std::vector<std::uint32_t> words = c.binary ? WordsOfBinary(bytes) : WordsOfText(bytes);
+  ASSERT_GE(words.size(), 2u);
+  BuildBitCountTable();
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::size_t j = i + 1; j < words.size(); ++j)
+      ASSERT_GE(CodeDistance(words[i], words[j]), d) << "words " << i << " and " << j;
+
+  static CodeTable table;
+  EnginePrefix(table, n, d, static_cast<std::uint32_t>(words.size()));
+  RandomSeed = 0;
+  if (c.steps) c.steps(table);
+  EXPECT_EQ(bytes, c.binary ? BinaryCodeBytes(table) : TextListingBytes(ListingLines(table)));
+}
+
+const StopCase stopCases[] = {
+    {"sigint", SIGINT, 0, {"--format", "bin"}, true, nullptr},
+    {"sigterm_transformed",
+     SIGTERM,
+     0,
+     {"--xor", "$3FF", "--swap", "0,31"},
+     false,
+     [](CodeTable& t) {
+       XorAll(t, 0x3FF);
+       SwapBits(t, 0, 31);
+     }},
+    // Signals that go on coming while the code is transformed and written change nothing.
+    {"signals_keep_coming",
+     SIGINT,
+     1,
+     {"--random-swaps", "10000", "--sort"},
+     false,
+     [](CodeTable& t) {
+       RandomSwaps(t, 10000);
+       SortWords(t);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, StopBySignal, ::testing::ValuesIn(stopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Text against a pattern in which '#' stands for one or more decimal digits.
+bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
+  std::size_t t = 0;
+  for (char p : pattern) {
+    if (p == '#') {
+      const std::size_t start = t;
+      while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+      if (t == start) return false;
+    } else if (t >= text.size() || text[t++] != p) {
+      return false;
+    }
+  }
+  return t == text.size();
+}
+
+struct TerminalCase {
+  const char* name;
+  std::vector<std::string> args;
+  int signalAfterMs;  // 0: none
+  int exitCode;
+  const char* stderrPattern;  // as the terminal shows it ("\n" arrives as "\r\n"); '#': digits
+};
+
+class ProgressOnTerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(ProgressOnTerminal, Shows) {
+  const TerminalCase& c = GetParam();
+  TempFolder folder;
+  CliLaunch launch;
+  launch.args = c.args;
+  launch.args.insert(launch.args.end(), {"-o", folder.File("code")});
+  launch.stderrOnTerminal = true;
+  launch.signal = c.signalAfterMs != 0 ? SIGINT : 0;
+  launch.signalAfterMs = c.signalAfterMs;
+  launch.timeoutMs = 15000;
+  const CliRun run = RunCli(launch);
+  EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
+  EXPECT_TRUE(MatchesWithNumbers(run.err, c.stderrPattern)) << run.err;
+}
+
+// One thread, so that the search surely outlasts the signal whatever the machine.
+const TerminalCase terminalCases[] = {
+    {"refreshed_in_place_each_second",
+     {"--bits", "32", "--distance", "8", "--threads", "1"},
+     2300,
+     130,
+     "\rTime: 1 s.  Current CD: #.  Found numbers: #"
+     "\rTime: 2 s.  Current CD: #.  Found numbers: #"
+     "\r\ncodedistance-cli: Process stopped!\r\n"},
+    {"quiet",
+     {"--bits", "32", "--distance", "8", "--threads", "1", "--quiet"},
+     1300,
+     130,
+     "codedistance-cli: Process stopped!\r\n"},
+    {"done_within_a_second", {"--bits", "8", "--distance", "4"}, 0, 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, ProgressOnTerminal, ::testing::ValuesIn(terminalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cdist

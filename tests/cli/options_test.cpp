@@ -1,0 +1,75 @@
+// @brief The forms of the command line that are accepted, and what they mean.
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cdist::cli {
+namespace {
+
+using Kind = TransformStep::Kind;
+
+struct AcceptedCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::uint32_t bits, distance;
+  std::vector<TransformStep> steps;
+  std::uint32_t threads = 0;
+};
+
+class AcceptedOptions : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedOptions, Parse) {
+  const AcceptedCase& c = GetParam();
+  const Options options = ParseOptions(c.args);
+  EXPECT_EQ(options.bits, c.bits);
+  EXPECT_EQ(options.distance, c.distance);
+  EXPECT_EQ(options.steps, c.steps);
+  EXPECT_EQ(options.threads, c.threads);
+}
+
+const AcceptedCase acceptedCases[] = {
+    {"long_names", {"--bits", "8", "--distance", "4"}, 8, 4, {}},
+    {"inline_values", {"--bits=32", "--distance=32"}, 32, 32, {}},
+    // Leading zeros are plain decimal, never octal.
+    {"leading_zeros", {"-n", "010", "-d", "007"}, 10, 7, {}},
+    {"xor_decimal", {"-n", "8", "-d", "4", "--xor", "255"}, 8, 4, {{Kind::Xor, 255}}},
+    {"xor_dollar_lower_case", {"-n", "8", "-d", "4", "--xor", "$ff"}, 8, 4, {{Kind::Xor, 255}}},
+    {"xor_0X", {"-n", "8", "-d", "4", "--xor", "0X0F"}, 8, 4, {{Kind::Xor, 15}}},
+    {"xor_hex_leading_zeros",
+     {"-n", "8", "-d", "4", "--xor", "$000000000001"},
+     8,
+     4,
+     {{Kind::Xor, 1}}},
+    {"xor_largest",
+     {"-n", "32", "-d", "1", "--xor", "4294967295"},
+     32,
+     1,
+     {{Kind::Xor, 4294967295u}}},
+    {"swap_same_position", {"-n", "8", "-d", "4", "--swap", "7,7"}, 8, 4, {{Kind::Swap, 7, 7}}},
+    {"random_swaps_bounds",
+     {"-n", "8", "-d", "4", "--random-swaps", "1", "--random-swaps=10000"},
+     8,
+     4,
+     {{Kind::RandomSwaps, 1}, {Kind::RandomSwaps, 10000}}},
+    {"steps_in_order",
+     {"--sort", "--swap=1,0", "-n", "2", "--xor", "$3", "-d", "1", "--sort"},
+     2,
+     1,
+     {{Kind::Sort}, {Kind::Swap, 1, 0}, {Kind::Xor, 3}, {Kind::Sort}}},
+    {"threads", {"-n", "8", "-d", "4", "--threads", "1024"}, 8, 4, {}, 1024},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, AcceptedOptions, ::testing::ValuesIn(acceptedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Options, HelpAndVersionNeedNothingElse) {
+  EXPECT_TRUE(ParseOptions({"--help"}).help);
+  EXPECT_TRUE(ParseOptions({"--version"}).version);
+  EXPECT_TRUE(ParseOptions({"-n", "8", "-d", "4", "--quiet"}).quiet);
+}
+
+}  // namespace
+}  // namespace cdist::cli
