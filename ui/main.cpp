@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "platform/messagebox.h"
+#include "ui/appicon.h"
 #include "ui/errorloop.h"
 #include "ui/mainform.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   defaultMessageHandler = qInstallMessageHandler(StartupMessageHandler);
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // our own message loop decides when to end
+  cdist::ui::InstallApplicationIcon();
 
   cdist::ui::MainForm* form = nullptr;
   try {
