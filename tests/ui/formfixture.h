@@ -21,6 +21,11 @@ struct ShownBox {
   QString caption;
 };
 
+// The object name of the widget that has the focus, for readable failures.
+inline QString FocusedName() {
+  return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "(none)";
+}
+
 class FormFixture {
  public:
   MainForm* form = nullptr;

@@ -24,9 +24,6 @@ class MainFormTest : public QObject {
 
   FormFixture fixture;
   MainForm& form() { return *fixture.form; }
-  QString FocusName() const {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "(none)";
-  }
 
  private slots:
   void init() { QVERIFY(fixture.Create()); }
@@ -120,19 +117,19 @@ class MainFormTest : public QObject {
     QVERIFY(form().ResultList->verticalScrollBar()->isVisible());
     form().BitsEdit->setFocus();
 
-    QStringList forwards{FocusName()};
+    QStringList forwards{FocusedName()};
     for (int i = 0; i < order.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      forwards << FocusName();
+      forwards << FocusedName();
       if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
         QCOMPARE(edit->selectedText(), edit->text());  // entering by Tab selects the text
     }
     QCOMPARE(forwards, order + QStringList{order.first()});
 
-    QStringList backwards{FocusName()};
+    QStringList backwards{FocusedName()};
     for (int i = 0; i < order.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-      backwards.prepend(FocusName());
+      backwards.prepend(FocusedName());
     }
     QCOMPARE(backwards, order + QStringList{order.first()});
   }
@@ -170,9 +167,9 @@ class MainFormTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QString, to);
     fixture.Control(from)->setFocus();
-    QCOMPARE(FocusName(), from);
+    QCOMPARE(FocusedName(), from);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(FocusName(), to);
+    QCOMPARE(FocusedName(), to);
   }
 
   void leftAndRightMoveTheCaretInAnEditBox() {
@@ -213,7 +210,7 @@ class MainFormTest : public QObject {
     if (clicks) {
       // The search of 8 and 4 ran to its end.
       QCOMPARE(form().ResultList->Count(), 16);
-      QCOMPARE(FocusName(), QString("DistanceEdit"));
+      QCOMPARE(FocusedName(), QString("DistanceEdit"));
     }
   }
 

@@ -55,9 +55,6 @@ class RunControlTest : public QObject {
 
   FormFixture fixture;
   MainForm& form() { return *fixture.form; }
-  QString FocusName() const {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "(none)";
-  }
 
  private slots:
   void init() { QVERIFY(fixture.Create()); }
@@ -123,7 +120,7 @@ class RunControlTest : public QObject {
     QVERIFY(!f.StopButton->isEnabled());
 
     if (!message.isEmpty()) {
-      QCOMPARE(FocusName(), message == "Wrong number of bits" ? "BitsEdit" : "DistanceEdit");
+      QCOMPARE(FocusedName(), message == "Wrong number of bits" ? "BitsEdit" : "DistanceEdit");
       auto* edit = static_cast<QLineEdit*>(QApplication::focusWidget());
       QCOMPARE(edit->selectedText(), edit->text());
       QCOMPARE(ResultListLines(f), before);
@@ -136,7 +133,7 @@ class RunControlTest : public QObject {
     QCOMPARE(f.ResultList->Count(), int(plain.count));
     QCOMPARE(f.ResultList->Item(0), ListingLine(0, width));
     QCOMPARE(f.MainWindow->StatusText(), QString("%1 numbers at all").arg(plain.count));
-    QCOMPARE(FocusName(), QString("DistanceEdit"));
+    QCOMPARE(FocusedName(), QString("DistanceEdit"));
     QVERIFY(!f.ProgressTimer->Enabled());
   }
 
@@ -150,7 +147,7 @@ class RunControlTest : public QObject {
     QVERIFY(f.StartButton->isEnabled());
     QVERIFY(!f.StopButton->isEnabled());
     QVERIFY(!f.ProgressTimer->Enabled());
-    QCOMPARE(FocusName(), QString("DistanceEdit"));
+    QCOMPARE(FocusedName(), QString("DistanceEdit"));
 
     // The next Start begins again from the all-zero word.
     f.BitsEdit->setText("8");
