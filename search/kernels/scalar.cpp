@@ -1,0 +1,70 @@
+// @brief The portable kernel: plain x86-64 (or any CPU), one word at a time.
+#include <algorithm>
+
+#include "search/kernels.h"
+
+namespace cdist {
+
+namespace {
+
+// The baseline instruction set has no popcount instruction, and the library call is slower
+// than this.
+inline std::int32_t BitCount(std::uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
+}
+
+FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                    std::uint32_t* out) {
+  const std::int32_t r = node.remaining;
+  const std::int32_t d = node.distance;
+  std::uint32_t kept = 0;
+  std::uint32_t dead = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t y = in[i];
+    const std::int32_t dist = BitCount(y ^ node.prefix);
+    const std::int32_t h = BitCount(y & node.high);
+    const std::int32_t farthest = dist + r - 2 * std::max(0, h + r - node.freeCount);
+    if (farthest < d) return {0, i, 0};
+    const std::int32_t nearest = dist + r - 2 * std::min(h, r);
+    out[kept] = y;
+    kept += nearest < d ? 1u : 0u;
+    // A child that sets a position of y comes one step closer to y on every leaf.
+    if (dist + r - 2 < d) dead |= y;
+  }
+  return {kept, NoKiller, dead};
+}
+
+std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                            std::uint32_t d, std::uint32_t open) {
+  const std::int32_t limit = static_cast<std::int32_t>(d);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t y = in[i];
+    const std::int32_t dist = BitCount(y ^ prefix);
+    // Setting position q moves the leaf one step away from y, or one step closer where y has q.
+    if (dist + 1 < limit) return 0;
+    if (dist <= limit) {
+      open &= ~y;
+      if (open == 0) return 0;
+    }
+  }
+  return open;
+}
+
+bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d) {
+  for (std::uint32_t i = n; i-- > 0;) {
+    if (static_cast<std::uint32_t>(BitCount(in[i] ^ x)) < d) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const KernelOps& ScalarKernel() {
+  static const KernelOps ops{Kernel::Scalar, "scalar", Filter, OpenPositions, AnyCloser};
+  return ops;
+}
+
+}  // namespace cdist
