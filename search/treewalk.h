@@ -38,10 +38,16 @@ struct WalkOutput {
   std::uint32_t resume = 0;  // when full: the first survivor that did not fit
 };
 
-// Each node of the tree fixes the lowest positions of its leaves; its list holds the words that
-// may still come closer than d to one of them. A word too close to every leaf kills the node,
-// and the last position is settled for all leaves of a node in one pass. Reused from pass to
-// pass; its lists only grow, so a walk allocates nothing once they have reached their size.
+// A node of the tree fixes the lowest positions of its leaves, and its children place the next
+// position in increasing order, so the leaves come in combination order. The node's list holds
+// the words that may still come closer than d to one of its leaves: a word too close to every
+// leaf kills the node, and one too far from all of them is dropped below. A word that rejects
+// every leaf holding a position makes that position dead for the whole subtree, and a node
+// whose leaves cannot find enough live positions is dead too. The last position of a node is
+// settled for all its leaves in one pass.
+//
+// Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
+// reached their size.
 class TreeWalker {
  public:
   // Starts a pass with the words words[0, count) as the accepted ones.
@@ -56,10 +62,14 @@ class TreeWalker {
   void Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out);
 
  private:
-  void Node(std::uint32_t depth, std::uint32_t prefix, std::int32_t last, bool onBegin,
+  // `free`: the positions above the last one of prefix that leaves below may still take.
+  void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
             bool onEnd);
-  void Settle(std::uint32_t listDepth, std::uint32_t prefix, std::int32_t last, bool onBegin,
+  // The leaves prefix | 1 << q for q in `open`, judged by the list of the node at listDepth.
+  void Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open, bool onBegin,
               bool onEnd);
+  // Whether a few words of the new node's list together reject all its leaves.
+  bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
   void Reserve(std::uint32_t depth, std::uint32_t size);
   void Push(std::uint32_t depth, std::uint32_t word);
 
@@ -70,7 +80,10 @@ class TreeWalker {
   std::uint32_t seen_ = 0;
   std::vector<std::uint32_t> lists_[32];
   std::uint32_t sizes_[32] = {};
-  std::uint32_t deadChildren_[32] = {};
+  std::uint32_t deadPositions_[32] = {};
+  // How often the cover test was tried and how often it killed, by remaining positions.
+  std::uint32_t coverTries_[33] = {};
+  std::uint32_t coverKills_[33] = {};
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
   WalkOutput* out_ = nullptr;

@@ -20,8 +20,7 @@ FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& n
                     std::uint32_t* out) {
   const std::int32_t r = node.remaining;
   const std::int32_t d = node.distance;
-  std::uint32_t kept = 0;
-  std::uint32_t dead = 0;
+  FilterResult result;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t y = in[i];
     const std::int32_t dist = BitCount(y ^ node.prefix);
@@ -29,12 +28,12 @@ FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& n
     const std::int32_t farthest = dist + r - 2 * std::max(0, h + r - node.freeCount);
     if (farthest < d) return {0, i, 0};
     const std::int32_t nearest = dist + r - 2 * std::min(h, r);
-    out[kept] = y;
-    kept += nearest < d ? 1u : 0u;
+    out[result.kept] = y;
+    result.kept += nearest < d ? 1u : 0u;
     // A child that sets a position of y comes one step closer to y on every leaf.
-    if (dist + r - 2 < d) dead |= y;
+    if (dist + r - 2 < d) result.deadChildren |= y;
   }
-  return {kept, NoKiller, dead};
+  return result;
 }
 
 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
@@ -53,6 +52,27 @@ std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint3
   return open;
 }
 
+bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix, std::uint32_t alive,
+             std::int32_t spent, std::int32_t remaining, std::int32_t d, std::uint32_t rounds) {
+  std::int32_t allowed = spent + BitCount(alive);
+  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
+    std::int32_t bestGain = 0;
+    std::uint32_t bestWord = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t y = in[i];
+      const std::int32_t gain = BitCount(y & alive) - ((BitCount(y ^ prefix) + remaining - d) >> 1);
+      if (gain > bestGain) {
+        bestGain = gain;
+        bestWord = y;
+      }
+    }
+    if (bestGain <= 0) return false;
+    alive &= ~bestWord;
+    allowed -= bestGain;
+  }
+  return allowed < remaining;
+}
+
 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d) {
   for (std::uint32_t i = n; i-- > 0;) {
     if (static_cast<std::uint32_t>(BitCount(in[i] ^ x)) < d) return true;
@@ -63,7 +83,7 @@ bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::u
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar", Filter, OpenPositions, AnyCloser};
+  static const KernelOps ops{Kernel::Scalar, "scalar", Filter, OpenPositions, Covered, AnyCloser};
   return ops;
 }
 
