@@ -230,6 +230,7 @@ void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
     } else {
       AppendCodeWord(*out.table, x);
       for (std::uint32_t j = 0; j <= listDepth; ++j) Push(j, x);
+      seen_ = out.table->count;
       // Two leaves of one node lie at distance 2: above that, the first open one is the only.
       if (shape_.d > 2) return;
     }
