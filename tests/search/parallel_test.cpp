@@ -78,10 +78,22 @@ TEST(Capacity, LimitAtTheSameCandidateOnThreads) {
   struct Case {
     std::uint32_t n, d;
   };
-  for (const Case c : {Case{14, 1}, Case{15, 1}, Case{16, 2}, Case{32, 1}}) {
-    const Outcome plain = RunPlain(c.n, c.d);
+#ifdef CD_SANITIZED
+  const Case cases[] = {{14, 1}, {15, 1}, {16, 2}};
+#else
+  const Case cases[] = {{14, 1}, {15, 1}, {16, 2}, {32, 1}};
+#endif
+  for (const Case c : cases) {
+#ifdef CD_SANITIZED
+    // The plain search compares 16384 words with each other: too slow here, and one thread
+    // is checked against it in the search tests.
+    const Outcome reference = RunFast(c.n, c.d, Threads(1));
+#else
+    const Outcome reference = RunPlain(c.n, c.d);
+#endif
     for (const auto& [threads, slice] : {std::pair{3u, 64u}, {8u, 0u}}) {
-      EXPECT_TRUE(SameOutcome(plain, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice))))
+      EXPECT_TRUE(
+          SameOutcome(reference, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice))))
           << c.n << " " << c.d << " threads " << threads;
     }
   }
