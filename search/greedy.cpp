@@ -1,6 +1,8 @@
 // @brief The plain greedy search: the reference for every faster one.
 #include "search/greedy.h"
 
+#include "search/fastsearch.h"
+
 namespace cdist {
 
 namespace {
@@ -50,7 +52,12 @@ void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 
 void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                        const ProgressPoll* poll) {
-  PlainSearchWeightClass(table, w, d, poll);
+  FastSearchWeightClass(table, w, d, poll, currentOptions);
+}
+
+void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
+                       const ProgressPoll* poll, const SearchOptions& options) {
+  FastSearchWeightClass(table, w, d, poll, options);
 }
 
 namespace {
@@ -65,7 +72,15 @@ void RunPasses(CodeTable& table, std::uint32_t n, std::uint32_t d, const Progres
 }  // namespace
 
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll) {
-  RunPasses(table, n, d, poll, SearchWeightClass);
+  RunSearch(table, n, d, poll, currentOptions);
+}
+
+void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
+               const SearchOptions& options) {
+  RunPasses(table, n, d, poll,
+            [&options](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {
+              FastSearchWeightClass(t, w, dd, p, options);
+            });
 }
 
 void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll) {

@@ -8,12 +8,17 @@
 
 namespace cdist {
 
-// Which CPU kernel the fast search uses; Auto picks the best this machine has.
+// Which CPU kernel the fast search uses; Auto picks the best this machine has. A kernel that
+// the CPU lacks falls back to the best one it has (Avx512 to Avx2 to Scalar), with the same
+// results; AvailableKernels() in search/kernels.h tells which ones really run.
 enum class Kernel { Auto, Scalar, Avx2, Avx512 };
 
 struct SearchOptions {
   unsigned threads = 0;  // 0: every core
   Kernel kernel = Kernel::Auto;
+  // Candidates per slice of work between two polls; 0 sizes the slices by time (a few ms).
+  // Tests set it small so that slices and commits interleave a lot.
+  std::uint64_t sliceCandidates = 0;
 };
 
 // Settings of SearchWeightClass and RunSearch for the rest of the program run.
@@ -26,14 +31,22 @@ SearchOptions GetSearchOptions();
 void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                             const ProgressPoll* poll = nullptr);
 
-// The pass the program uses; gives exactly the words of PlainSearchWeightClass.
+// The pass the program uses, with the options of SetSearchOptions or the given ones: exactly
+// the words of PlainSearchWeightClass, in the same order, and the capacity failure at the same
+// candidate. It polls between slices of work of at most about 10 ms, on the calling thread
+// only. When the poll's pump throws, the pass ends at once: the table holds an exact prefix of
+// the full result and no worker thread is left running.
 void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                        const ProgressPoll* poll = nullptr);
+void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
+                       const ProgressPoll* poll, const SearchOptions& options);
 
 // The whole search for callers without a window: width := n, reset, bit counts, w = d..n.
 // Throws the capacity failure or whatever the poll's pump throws; the table keeps what it has.
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
                const ProgressPoll* poll = nullptr);
+void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
+               const SearchOptions& options);
 void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
                     const ProgressPoll* poll = nullptr);
 

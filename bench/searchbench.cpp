@@ -1,0 +1,140 @@
+// @brief codedistance-bench: the plain and the fast search side by side on a fixed set of codes,
+// checked to give the same words, timed on one thread and on all of them.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "search/exception.h"
+#include "search/fastsearch.h"
+#include "search/greedy.h"
+#include "search/kernels.h"
+
+namespace {
+
+using namespace cdist;
+using Clock = std::chrono::steady_clock;
+
+struct Case {
+  std::uint32_t n;
+  std::uint32_t d;
+  bool withPlain;  // the plain search takes minutes on the others
+};
+
+constexpr Case Cases[] = {
+    {26, 8, true},   {28, 8, true},   {30, 12, true},  {32, 16, true},
+    {30, 8, false},  {32, 10, false}, {32, 8, false},  {32, 9, false},
+};
+
+struct Run {
+  double seconds = 0;
+  std::string failure;
+};
+
+// The three tables are 64 KiB each: static, as the program's own one is.
+CodeTable plainTable, oneTable, allTable;
+
+template <typename Search>
+Run Timed(Search search) {
+  Run run;
+  const Clock::time_point start = Clock::now();
+  try {
+    search();
+  } catch (const Exception& e) {
+    run.failure = e.what();
+  }
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return run;
+}
+
+bool Same(const CodeTable& a, const Run& ra, const CodeTable& b, const Run& rb) {
+  return ra.failure == rb.failure && a.count == b.count &&
+         std::memcmp(a.words, b.words, a.count * sizeof a.words[0]) == 0;
+}
+
+std::string CpuModel() {
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  }
+  return "unknown CPU";
+}
+
+void Usage() {
+  std::printf(
+      "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R]\n"
+      "  --no-plain   skip the plain search (it takes several minutes)\n"
+      "  --threads K  the threads of the parallel runs (default: all cores)\n"
+      "  --repeat R   time each fast run R times and keep the best (default 1)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool plain = true;
+  unsigned threads = AllCores();
+  int repeat = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--no-plain") {
+      plain = false;
+    } else if (arg == "--threads" && i + 1 < argc) {
+      threads = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else if (arg == "--repeat" && i + 1 < argc) {
+      repeat = std::max(1, std::stoi(argv[++i]));
+    } else {
+      Usage();
+      return arg == "--help" ? 0 : 2;
+    }
+  }
+
+  SearchOptions one;
+  one.threads = 1;
+  SearchOptions all;
+  all.threads = threads;
+  std::printf("CPU: %s, %u cores; kernel %s; %u threads\n\n", CpuModel().c_str(), AllCores(),
+              KernelFor(Kernel::Auto).name, threads);
+  std::printf("| N | D | words | end | plain | fast, 1 thread | vs plain | fast, %u threads "
+              "| vs plain | vs 1 thread |\n",
+              threads);
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+
+  bool allSame = true;
+  for (const Case& c : Cases) {
+    Run plainRun;
+    const bool withPlain = plain && c.withPlain;
+    if (withPlain) plainRun = Timed([&] { RunPlainSearch(plainTable, c.n, c.d); });
+    Run oneRun, allRun;
+    for (int r = 0; r < repeat; ++r) {
+      const Run a = Timed([&] { RunSearch(oneTable, c.n, c.d, nullptr, one); });
+      const Run b = Timed([&] { RunSearch(allTable, c.n, c.d, nullptr, all); });
+      if (r == 0 || a.seconds < oneRun.seconds) oneRun = a;
+      if (r == 0 || b.seconds < allRun.seconds) allRun = b;
+    }
+    bool same = Same(oneTable, oneRun, allTable, allRun);
+    if (withPlain) same = same && Same(plainTable, plainRun, oneTable, oneRun);
+    allSame = allSame && same;
+
+    char plainText[32] = "-", onePlain[32] = "-", allPlain[32] = "-";
+    if (withPlain) {
+      std::snprintf(plainText, sizeof plainText, "%.2f s", plainRun.seconds);
+      std::snprintf(onePlain, sizeof onePlain, "%.0fx", plainRun.seconds / oneRun.seconds);
+      std::snprintf(allPlain, sizeof allPlain, "%.0fx", plainRun.seconds / allRun.seconds);
+    }
+    std::printf("| %u | %u | %u | %s | %s | %.3f s | %s | %.3f s | %s | %.1fx |%s\n", c.n, c.d,
+                allTable.count, allRun.failure.empty() ? "done" : "full", plainText,
+                oneRun.seconds, onePlain, allRun.seconds, allPlain,
+                oneRun.seconds / allRun.seconds, same ? "" : " DIFFERENT WORDS");
+    std::fflush(stdout);
+  }
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("\nPeak resident memory: %.1f MiB. %s\n", usage.ru_maxrss / 1024.0,
+              allSame ? "Every run gave the same words." : "SOME RUNS DIFFER.");
+  return allSame ? 0 : 1;
+}

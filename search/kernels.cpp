@@ -1,0 +1,63 @@
+// @brief The one place that picks a CPU kernel, by the features of the CPU, once per run.
+#include "search/kernels.h"
+
+namespace cdist {
+
+namespace {
+
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return has;
+}
+
+bool CpuHasAvx512() {
+  static const bool has =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
+  return has;
+}
+
+}  // namespace
+
+bool KernelAvailable(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::Auto:
+    case Kernel::Scalar:
+      return true;
+    case Kernel::Avx2:
+      return CpuHasAvx2();
+    case Kernel::Avx512:
+      return CpuHasAvx512();
+  }
+  return false;
+}
+
+std::vector<Kernel> AvailableKernels() {
+  std::vector<Kernel> kernels;
+  for (Kernel k : {Kernel::Scalar, Kernel::Avx2, Kernel::Avx512}) {
+    if (KernelAvailable(k)) kernels.push_back(k);
+  }
+  return kernels;
+}
+
+const KernelOps& KernelFor(Kernel kernel) {
+  if (kernel == Kernel::Scalar) return ScalarKernel();
+  if (kernel != Kernel::Avx2 && CpuHasAvx512()) return Avx512Kernel();
+  if (CpuHasAvx2()) return Avx2Kernel();
+  return ScalarKernel();
+}
+
+const char* KernelName(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::Auto:
+      return "auto";
+    case Kernel::Scalar:
+      return "scalar";
+    case Kernel::Avx2:
+      return "avx2";
+    case Kernel::Avx512:
+      return "avx512";
+  }
+  return "?";
+}
+
+}  // namespace cdist

@@ -1,0 +1,76 @@
+// @brief The CPU kernels of the fast search: the passes over word lists, one table per instruction set.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "search/greedy.h"
+
+namespace cdist {
+
+// A node of the combination tree: `prefix` holds the positions fixed so far, `high` the positions
+// still free above the last one (`freeCount` of them), of which `remaining` will be set in every
+// leaf below.
+struct NodeShape {
+  std::uint32_t prefix = 0;
+  std::uint32_t high = 0;
+  std::int32_t remaining = 0;
+  std::int32_t freeCount = 0;
+  std::int32_t distance = 0;
+};
+
+inline constexpr std::uint32_t NoKiller = 0xFFFFFFFFu;
+
+struct FilterResult {
+  std::uint32_t kept = 0;
+  std::uint32_t killer = NoKiller;  // index of a word closer than D to every leaf of the node
+  // Next positions q for which one word alone is closer than D to every leaf of the child
+  // prefix | 1 << q: those children need no visit.
+  std::uint32_t deadChildren = 0;
+};
+
+// The list functions of one instruction set. Every one of them reads only in[0, n).
+// t for a word y at a node: ((|y ^ prefix| + remaining - d) >> 1) + 1, with an arithmetic shift.
+struct KernelOps {
+  Kernel kind = Kernel::Scalar;
+  const char* name = "";
+  // Copies to out, in order, the words that may come closer than D to some leaf of the node
+  // and drops the rest. Stops at the first word that is closer than D to every leaf and
+  // returns its index as the killer (out is then meaningless). out needs n + 16 entries.
+  // Also gives the dead children of the node (with remaining >= 2).
+  FilterResult (*filter)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                         std::uint32_t* out);
+  // The node has one free position left (prefix holds w - 1 positions): returns `open` without
+  // the positions q whose leaf prefix | 1 << q lies closer than d to some word. Returns 0 early
+  // once a word closes every position.
+  std::uint32_t (*openPositions)(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                                 std::uint32_t d, std::uint32_t open);
+  // Whether every leaf of the node is rejected, judged by a few words together. A leaf takes
+  // `remaining` of the free positions, and at most t - 1 of those a word holds, where t is the
+  // number of shared positions that would bring it closer than d. So with some words chosen,
+  // a leaf takes at most spent (their t - 1, summed) + |alive| (the free positions none of
+  // them holds) positions. Adds at most `rounds` words, each the one with the best gain
+  // |y & alive| - (t - 1), while that gain is positive.
+  bool (*covered)(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                  std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
+                  std::int32_t d, std::uint32_t rounds);
+  // Whether some word lies closer than d to x; looks at the newest (highest index) words first.
+  bool (*anyCloser)(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d);
+};
+
+// The kernels this machine can run, the portable one first.
+std::vector<Kernel> AvailableKernels();
+bool KernelAvailable(Kernel kernel);
+
+// Auto gives the best kernel of this machine, chosen once by its CPU features. A kernel the CPU
+// lacks falls back to the best one it has, so Avx512 on a machine without AVX-512 runs Avx2.
+const KernelOps& KernelFor(Kernel kernel);
+
+const char* KernelName(Kernel kernel);
+
+// One per instruction set; only kernels.cpp calls them, and only when the CPU has the set.
+const KernelOps& ScalarKernel();
+const KernelOps& Avx2Kernel();
+const KernelOps& Avx512Kernel();
+
+}  // namespace cdist

@@ -1,0 +1,227 @@
+// @brief The AVX2 kernel: eight words per step, popcount by nibble lookup.
+#include <immintrin.h>
+
+#include <array>
+
+#include "search/kernels.h"
+
+#define CD_AVX2 __attribute__((target("avx2,popcnt")))
+
+namespace cdist {
+
+namespace {
+
+// For each 8-bit keep mask, the lanes to move to the front, one byte each.
+constexpr std::array<std::uint64_t, 256> MakeCompressTable() {
+  std::array<std::uint64_t, 256> table{};
+  for (std::uint32_t mask = 0; mask < 256; ++mask) {
+    std::uint64_t lanes = 0;
+    std::uint32_t at = 0;
+    for (std::uint32_t lane = 0; lane < 8; ++lane) {
+      if (mask & (1u << lane)) lanes |= static_cast<std::uint64_t>(lane) << (8 * at++);
+    }
+    table[mask] = lanes;
+  }
+  return table;
+}
+constexpr std::array<std::uint64_t, 256> CompressTable = MakeCompressTable();
+
+CD_AVX2 inline __m256i BitCount32(__m256i v) {
+  const __m256i nibbleCounts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                                0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+  const __m256i low4 = _mm256_set1_epi8(0x0F);
+  const __m256i lo = _mm256_and_si256(v, low4);
+  const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), low4);
+  const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, lo),
+                                        _mm256_shuffle_epi8(nibbleCounts, hi));
+  const __m256i pairs = _mm256_maddubs_epi16(bytes, _mm256_set1_epi8(1));
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
+}
+
+CD_AVX2 inline std::int32_t BitCount(std::uint32_t v) {
+  return static_cast<std::int32_t>(_mm_popcnt_u32(v));
+}
+
+CD_AVX2 inline std::uint32_t LaneMask(__m256i v) {
+  return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(v)));
+}
+
+// The lanes below `left`; the last step of a list loads only those, so nothing past the end
+// is read.
+CD_AVX2 inline __m256i ValidLanes(std::uint32_t left) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(left < 8 ? left : 8)), lanes);
+}
+
+CD_AVX2 inline __m256i Load(const std::uint32_t* in, std::uint32_t left) {
+  if (left >= 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(in), ValidLanes(left));
+}
+
+CD_AVX2 inline std::uint32_t OrLanes(__m256i v) {
+  __m128i half = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0x4E));
+  half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0xB1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
+}
+
+CD_AVX2 inline std::uint32_t AndLanes(__m256i v) {
+  __m128i half = _mm_and_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  half = _mm_and_si128(half, _mm_shuffle_epi32(half, 0x4E));
+  half = _mm_and_si128(half, _mm_shuffle_epi32(half, 0xB1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
+}
+
+// The lane with the largest gain, as (gain, word); gains of 0 or less count as none.
+CD_AVX2 inline void BestLane(__m256i gains, __m256i words, std::int32_t& gain,
+                             std::uint32_t& word) {
+  alignas(32) std::int32_t g[8];
+  alignas(32) std::uint32_t y[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(g), gains);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(y), words);
+  gain = 0;
+  word = 0;
+  for (std::uint32_t lane = 0; lane < 8; ++lane) {
+    if (g[lane] > gain) {
+      gain = g[lane];
+      word = y[lane];
+    }
+  }
+}
+
+struct FilterState {
+  __m256i prefix, high, remaining, freeCount, distance, killsChild;
+  __m256i dead;
+  std::uint32_t kept;
+};
+
+// One step of eight words; returns the lanes that kill the node. With Tail, only the lanes
+// below `left` are loaded and counted.
+template <bool Tail>
+CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
+                                        std::uint32_t left, std::uint32_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i valid = Tail ? ValidLanes(left) : _mm256_set1_epi32(-1);
+  const __m256i y = Tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(in), valid)
+                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i dist = BitCount32(_mm256_xor_si256(y, s.prefix));
+  const __m256i h = BitCount32(_mm256_and_si256(y, s.high));
+  const __m256i base = _mm256_add_epi32(dist, s.remaining);
+  const __m256i forced =
+      _mm256_max_epi32(zero, _mm256_sub_epi32(_mm256_add_epi32(h, s.remaining), s.freeCount));
+  const __m256i farthest = _mm256_sub_epi32(base, _mm256_slli_epi32(forced, 1));
+  __m256i kill = _mm256_cmpgt_epi32(s.distance, farthest);
+  if (Tail) kill = _mm256_and_si256(kill, valid);
+  const std::uint32_t killers = LaneMask(kill);
+  if (killers != 0) return killers;
+  // Lanes past the end hold y = 0, which adds nothing to the dead positions.
+  s.dead = _mm256_or_si256(s.dead, _mm256_and_si256(y, _mm256_cmpgt_epi32(s.killsChild, dist)));
+  const __m256i nearest =
+      _mm256_sub_epi32(base, _mm256_slli_epi32(_mm256_min_epi32(h, s.remaining), 1));
+  __m256i keepLanes = _mm256_cmpgt_epi32(s.distance, nearest);
+  if (Tail) keepLanes = _mm256_and_si256(keepLanes, valid);
+  const std::uint32_t keep = LaneMask(keepLanes);
+  const __m256i lanes =
+      _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.kept),
+                      _mm256_permutevar8x32_epi32(y, lanes));
+  s.kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  return 0;
+}
+
+CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                            std::uint32_t* out) {
+  FilterState s;
+  s.prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
+  s.high = _mm256_set1_epi32(static_cast<int>(node.high));
+  s.remaining = _mm256_set1_epi32(node.remaining);
+  s.freeCount = _mm256_set1_epi32(node.freeCount);
+  s.distance = _mm256_set1_epi32(node.distance);
+  s.killsChild = _mm256_set1_epi32(node.distance - node.remaining + 2);
+  s.dead = _mm256_setzero_si256();
+  s.kept = 0;
+  std::uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint32_t killers = FilterStep<false>(s, in + i, 8, out);
+    if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
+  }
+  if (i < n) {
+    const std::uint32_t killers = FilterStep<true>(s, in + i, n - i, out);
+    if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
+  }
+  return {s.kept, NoKiller, OrLanes(s.dead)};
+}
+
+CD_AVX2 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
+                                    std::uint32_t prefix, std::uint32_t d, std::uint32_t open) {
+  const std::int32_t limit = static_cast<std::int32_t>(d);
+  const __m256i prefixV = _mm256_set1_epi32(static_cast<int>(prefix));
+  const __m256i closesAll = _mm256_set1_epi32(limit - 1);
+  const __m256i closesSome = _mm256_set1_epi32(limit + 1);
+  __m256i still = _mm256_set1_epi32(-1);
+  for (std::uint32_t i = 0; i < n; i += 8) {
+    const __m256i valid = ValidLanes(n - i);
+    const __m256i y = Load(in + i, n - i);
+    const __m256i dist = BitCount32(_mm256_xor_si256(y, prefixV));
+    if (LaneMask(_mm256_and_si256(valid, _mm256_cmpgt_epi32(closesAll, dist))) != 0) return 0;
+    const __m256i near = _mm256_and_si256(valid, _mm256_cmpgt_epi32(closesSome, dist));
+    still = _mm256_andnot_si256(_mm256_and_si256(y, near), still);
+  }
+  return open & AndLanes(still);
+}
+
+CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                     std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
+                     std::int32_t d, std::uint32_t rounds) {
+  const __m256i prefixV = _mm256_set1_epi32(static_cast<int>(prefix));
+  const __m256i costOffset = _mm256_set1_epi32(remaining - d);
+  std::int32_t allowed = spent + BitCount(alive);
+  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
+    const __m256i aliveV = _mm256_set1_epi32(static_cast<int>(alive));
+    __m256i bestGain = _mm256_setzero_si256();
+    __m256i bestWord = _mm256_setzero_si256();
+    for (std::uint32_t i = 0; i < n; i += 8) {
+      const __m256i valid = ValidLanes(n - i);
+      const __m256i y = Load(in + i, n - i);
+      const __m256i cost = _mm256_srai_epi32(
+          _mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefixV)), costOffset), 1);
+      const __m256i gain = _mm256_sub_epi32(BitCount32(_mm256_and_si256(y, aliveV)), cost);
+      const __m256i better = _mm256_and_si256(valid, _mm256_cmpgt_epi32(gain, bestGain));
+      bestGain = _mm256_blendv_epi8(bestGain, gain, better);
+      bestWord = _mm256_blendv_epi8(bestWord, y, better);
+    }
+    std::int32_t best = 0;
+    std::uint32_t word = 0;
+    BestLane(bestGain, bestWord, best, word);
+    if (best <= 0) return false;
+    alive &= ~word;
+    allowed -= best;
+  }
+  return allowed < remaining;
+}
+
+CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,
+                       std::uint32_t d) {
+  const __m256i xV = _mm256_set1_epi32(static_cast<int>(x));
+  const __m256i limit = _mm256_set1_epi32(static_cast<int>(d));
+  std::uint32_t i = n;
+  for (; i >= 8; i -= 8) {
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 8));
+    if (LaneMask(_mm256_cmpgt_epi32(limit, BitCount32(_mm256_xor_si256(y, xV)))) != 0) {
+      return true;
+    }
+  }
+  while (i-- > 0) {
+    if (static_cast<std::uint32_t>(BitCount(in[i] ^ x)) < d) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const KernelOps& Avx2Kernel() {
+  static const KernelOps ops{Kernel::Avx2, "avx2", Filter, OpenPositions, Covered, AnyCloser};
+  return ops;
+}
+
+}  // namespace cdist

@@ -1,0 +1,140 @@
+// @brief The AVX-512 kernel: sixteen words per step, VPOPCNTD and compressing stores.
+// GCC 12 warns about the undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <immintrin.h>
+
+#include "search/kernels.h"
+
+#define CD_AVX512 __attribute__((target("avx512f,avx512vpopcntdq,popcnt")))
+
+namespace cdist {
+
+namespace {
+
+CD_AVX512 inline __mmask16 TailMask(std::uint32_t left) {
+  return static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
+}
+
+// The lane with the largest gain, as (gain, word); gains of 0 or less count as none.
+CD_AVX512 inline void BestLane(__m512i gains, __m512i words, std::int32_t& gain,
+                               std::uint32_t& word) {
+  gain = _mm512_reduce_max_epi32(gains);
+  if (gain <= 0) {
+    gain = 0;
+    word = 0;
+    return;
+  }
+  const __mmask16 at = _mm512_cmpeq_epi32_mask(gains, _mm512_set1_epi32(gain));
+  word = static_cast<std::uint32_t>(
+      _mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_maskz_compress_epi32(at, words))));
+}
+
+CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                              std::uint32_t* out) {
+  const __m512i prefix = _mm512_set1_epi32(static_cast<int>(node.prefix));
+  const __m512i high = _mm512_set1_epi32(static_cast<int>(node.high));
+  const __m512i remaining = _mm512_set1_epi32(node.remaining);
+  const __m512i freeCount = _mm512_set1_epi32(node.freeCount);
+  const __m512i distance = _mm512_set1_epi32(node.distance);
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i killsChild = _mm512_set1_epi32(node.distance - node.remaining + 2);
+  __m512i dead = zero;
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < n; i += 16) {
+    // The last step reads only the words that are there.
+    const __mmask16 valid = TailMask(n - i);
+    const __m512i y = _mm512_maskz_loadu_epi32(valid, in + i);
+    const __m512i dist = _mm512_popcnt_epi32(_mm512_xor_si512(y, prefix));
+    const __m512i h = _mm512_popcnt_epi32(_mm512_and_si512(y, high));
+    const __m512i base = _mm512_add_epi32(dist, remaining);
+    const __m512i forced =
+        _mm512_max_epi32(zero, _mm512_sub_epi32(_mm512_add_epi32(h, remaining), freeCount));
+    const __m512i farthest = _mm512_sub_epi32(base, _mm512_slli_epi32(forced, 1));
+    const __mmask16 kill = _mm512_mask_cmplt_epi32_mask(valid, farthest, distance);
+    if (kill != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(kill)), 0};
+    dead = _mm512_mask_or_epi32(dead, _mm512_mask_cmplt_epi32_mask(valid, dist, killsChild),
+                                dead, y);
+    const __m512i nearest =
+        _mm512_sub_epi32(base, _mm512_slli_epi32(_mm512_min_epi32(h, remaining), 1));
+    const __mmask16 keep = _mm512_mask_cmplt_epi32_mask(valid, nearest, distance);
+    _mm512_mask_compressstoreu_epi32(out + kept, keep, y);
+    kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+  return {kept, NoKiller, static_cast<std::uint32_t>(_mm512_reduce_or_epi32(dead))};
+}
+
+CD_AVX512 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
+                                      std::uint32_t prefix, std::uint32_t d,
+                                      std::uint32_t open) {
+  const std::int32_t limit = static_cast<std::int32_t>(d);
+  const __m512i prefixV = _mm512_set1_epi32(static_cast<int>(prefix));
+  const __m512i closesAll = _mm512_set1_epi32(limit - 1);
+  const __m512i closesSome = _mm512_set1_epi32(limit + 1);
+  __m512i still = _mm512_set1_epi32(-1);
+  for (std::uint32_t i = 0; i < n; i += 16) {
+    const __mmask16 valid = TailMask(n - i);
+    const __m512i y = _mm512_maskz_loadu_epi32(valid, in + i);
+    const __m512i dist = _mm512_popcnt_epi32(_mm512_xor_si512(y, prefixV));
+    if (_mm512_mask_cmplt_epi32_mask(valid, dist, closesAll) != 0) return 0;
+    const __mmask16 near = _mm512_mask_cmplt_epi32_mask(valid, dist, closesSome);
+    still = _mm512_mask_andnot_epi32(still, near, y, still);
+  }
+  return open & static_cast<std::uint32_t>(_mm512_reduce_and_epi32(still));
+}
+
+CD_AVX512 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                       std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
+                       std::int32_t d, std::uint32_t rounds) {
+  const __m512i prefixV = _mm512_set1_epi32(static_cast<int>(prefix));
+  const __m512i costOffset = _mm512_set1_epi32(remaining - d);
+  std::int32_t allowed = spent + static_cast<std::int32_t>(_mm_popcnt_u32(alive));
+  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
+    const __m512i aliveV = _mm512_set1_epi32(static_cast<int>(alive));
+    __m512i bestGain = _mm512_setzero_si512();
+    __m512i bestWord = _mm512_setzero_si512();
+    for (std::uint32_t i = 0; i < n; i += 16) {
+      const __mmask16 valid = TailMask(n - i);
+      const __m512i y = _mm512_maskz_loadu_epi32(valid, in + i);
+      const __m512i cost = _mm512_srai_epi32(
+          _mm512_add_epi32(_mm512_popcnt_epi32(_mm512_xor_si512(y, prefixV)), costOffset), 1);
+      const __m512i gain =
+          _mm512_sub_epi32(_mm512_popcnt_epi32(_mm512_and_si512(y, aliveV)), cost);
+      const __mmask16 better = _mm512_mask_cmpgt_epi32_mask(valid, gain, bestGain);
+      bestGain = _mm512_mask_mov_epi32(bestGain, better, gain);
+      bestWord = _mm512_mask_mov_epi32(bestWord, better, y);
+    }
+    std::int32_t best = 0;
+    std::uint32_t word = 0;
+    BestLane(bestGain, bestWord, best, word);
+    if (best <= 0) return false;
+    alive &= ~word;
+    allowed -= best;
+  }
+  return allowed < remaining;
+}
+
+CD_AVX512 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,
+                         std::uint32_t d) {
+  const __m512i xV = _mm512_set1_epi32(static_cast<int>(x));
+  const __m512i limit = _mm512_set1_epi32(static_cast<int>(d));
+  for (std::uint32_t end = n; end > 0;) {
+    const std::uint32_t step = end >= 16 ? 16 : end;
+    const __mmask16 valid = TailMask(step);
+    const __m512i y = _mm512_maskz_loadu_epi32(valid, in + end - step);
+    if (_mm512_mask_cmplt_epu32_mask(valid, _mm512_popcnt_epi32(_mm512_xor_si512(y, xV)), limit)) {
+      return true;
+    }
+    end -= step;
+  }
+  return false;
+}
+
+}  // namespace
+
+const KernelOps& Avx512Kernel() {
+  static const KernelOps ops{Kernel::Avx512, "avx512", Filter, OpenPositions, Covered, AnyCloser};
+  return ops;
+}
+
+}  // namespace cdist

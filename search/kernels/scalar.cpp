@@ -1,0 +1,90 @@
+// @brief The portable kernel: plain x86-64 (or any CPU), one word at a time.
+#include <algorithm>
+
+#include "search/kernels.h"
+
+namespace cdist {
+
+namespace {
+
+// The baseline instruction set has no popcount instruction, and the library call is slower
+// than this.
+inline std::int32_t BitCount(std::uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
+}
+
+FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                    std::uint32_t* out) {
+  const std::int32_t r = node.remaining;
+  const std::int32_t d = node.distance;
+  FilterResult result;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t y = in[i];
+    const std::int32_t dist = BitCount(y ^ node.prefix);
+    const std::int32_t h = BitCount(y & node.high);
+    const std::int32_t farthest = dist + r - 2 * std::max(0, h + r - node.freeCount);
+    if (farthest < d) return {0, i, 0};
+    const std::int32_t nearest = dist + r - 2 * std::min(h, r);
+    out[result.kept] = y;
+    result.kept += nearest < d ? 1u : 0u;
+    // A child that sets a position of y comes one step closer to y on every leaf.
+    if (dist + r - 2 < d) result.deadChildren |= y;
+  }
+  return result;
+}
+
+std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                            std::uint32_t d, std::uint32_t open) {
+  const std::int32_t limit = static_cast<std::int32_t>(d);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t y = in[i];
+    const std::int32_t dist = BitCount(y ^ prefix);
+    // Setting position q moves the leaf one step away from y, or one step closer where y has q.
+    if (dist + 1 < limit) return 0;
+    if (dist <= limit) {
+      open &= ~y;
+      if (open == 0) return 0;
+    }
+  }
+  return open;
+}
+
+bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix, std::uint32_t alive,
+             std::int32_t spent, std::int32_t remaining, std::int32_t d, std::uint32_t rounds) {
+  std::int32_t allowed = spent + BitCount(alive);
+  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
+    std::int32_t bestGain = 0;
+    std::uint32_t bestWord = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t y = in[i];
+      const std::int32_t gain = BitCount(y & alive) - ((BitCount(y ^ prefix) + remaining - d) >> 1);
+      if (gain > bestGain) {
+        bestGain = gain;
+        bestWord = y;
+      }
+    }
+    if (bestGain <= 0) return false;
+    alive &= ~bestWord;
+    allowed -= bestGain;
+  }
+  return allowed < remaining;
+}
+
+bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d) {
+  for (std::uint32_t i = n; i-- > 0;) {
+    if (static_cast<std::uint32_t>(BitCount(in[i] ^ x)) < d) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const KernelOps& ScalarKernel() {
+  static const KernelOps ops{Kernel::Scalar, "scalar", Filter, OpenPositions, Covered, AnyCloser};
+  return ops;
+}
+
+}  // namespace cdist

@@ -1,0 +1,69 @@
+// @brief The worker threads of the fast search: made once, idle between searches.
+#include "search/threadpool.h"
+
+#include <utility>
+
+namespace cdist {
+
+ThreadPool& ThreadPool::Shared() {
+  static ThreadPool pool;
+  return pool;
+}
+
+ThreadPool::~ThreadPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+unsigned ThreadPool::Size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<unsigned>(threads_.size());
+}
+
+void ThreadPool::Start(unsigned helpers, std::function<void(unsigned)> job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  while (threads_.size() < helpers) {
+    const unsigned index = static_cast<unsigned>(threads_.size());
+    threads_.emplace_back([this, index] { Run(index); });
+  }
+  job_ = std::move(job);
+  helpers_ = helpers;
+  running_ = helpers;
+  failure_ = nullptr;
+  ++generation_;
+  wake_.notify_all();
+}
+
+void ThreadPool::Join() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return running_ == 0; });
+  job_ = nullptr;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void ThreadPool::Run(unsigned index) {
+  std::uint64_t seen = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return quit_ || (generation_ != seen && index < helpers_); });
+    if (quit_) return;
+    seen = generation_;
+    std::function<void(unsigned)>& job = job_;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      job(index);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure && !failure_) failure_ = failure;
+    if (--running_ == 0) done_.notify_all();
+  }
+}
+
+}  // namespace cdist

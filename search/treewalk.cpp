@@ -1,0 +1,252 @@
+// @brief The walk of one weight class as the tree of combinations, pruned by per-node word lists.
+#include "search/treewalk.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+namespace cdist {
+
+namespace {
+
+struct BinomialTable {
+  std::uint64_t c[33][33] = {};
+  constexpr BinomialTable() {
+    for (std::uint32_t n = 0; n <= 32; ++n) {
+      c[n][0] = 1;
+      for (std::uint32_t k = 1; k <= n; ++k) c[n][k] = c[n - 1][k - 1] + (k < n ? c[n - 1][k] : 0);
+    }
+  }
+};
+constexpr BinomialTable Binomials;
+
+// The list kernels may store a whole vector past the last word they keep.
+constexpr std::uint32_t StoreSlack = 16;
+
+// The cover test needs a pass over the list. Below a few children it costs more than visiting
+// them, and far from the leaves it seldom succeeds; where it keeps failing it is left out.
+constexpr std::int32_t CoverMaxRemaining = 8;
+constexpr std::int32_t CoverMinChildren = 2;
+constexpr std::uint32_t CoverRounds = 2;
+constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate counts
+
+// Portable: the baseline instruction set has no popcount instruction.
+inline std::int32_t BitCount(std::uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
+}
+
+// Positions lo..hi as a mask.
+std::uint32_t RangeMask(std::int32_t lo, std::int32_t hi) {
+  if (hi < lo) return 0;
+  const std::uint32_t upTo = hi >= 31 ? 0xFFFFFFFFu : (1u << (hi + 1)) - 1u;
+  return lo <= 0 ? upTo : upTo & ~((1u << lo) - 1u);
+}
+
+// The positions of `set` above q.
+std::uint32_t PositionsAfter(std::int32_t q, std::uint32_t set) {
+  return q < 0 ? set : q >= 31 ? 0 : set & ~((2u << q) - 1u);
+}
+
+// Every leaf below a node takes `remaining` of the live positions above its last one, so a
+// child can only take one that leaves remaining - 1 live positions above it.
+std::uint32_t ViableChildren(std::uint32_t alive, std::int32_t remaining) {
+  if (BitCount(alive) < remaining) return 0;
+  for (std::int32_t k = 1; k < remaining; ++k) alive &= ~(0x80000000u >> std::countl_zero(alive));
+  return alive;
+}
+
+void Positions(std::uint32_t word, std::uint8_t* positions) {
+  for (std::uint32_t j = 0; word != 0; ++j, word &= word - 1) {
+    positions[j] = static_cast<std::uint8_t>(std::countr_zero(word));
+  }
+}
+
+}  // namespace
+
+std::uint64_t Choose(std::uint32_t n, std::uint32_t k) {
+  return k <= n && n <= 32 ? Binomials.c[n][k] : 0;
+}
+
+PassShape MakePassShape(std::uint32_t n, std::uint32_t w, std::uint32_t d) {
+  return PassShape{n, w, d, Choose(n, w)};
+}
+
+std::uint64_t CombinationRank(std::uint32_t word, std::uint32_t n) {
+  const std::uint32_t w = static_cast<std::uint32_t>(std::popcount(word));
+  std::uint64_t rank = 0;
+  std::uint32_t next = 0;
+  for (std::uint32_t j = 0; word != 0; ++j, word &= word - 1) {
+    const std::uint32_t p = static_cast<std::uint32_t>(std::countr_zero(word));
+    // Every combination that puts its j-th position lower comes first.
+    for (std::uint32_t a = next; a < p; ++a) rank += Choose(n - 1 - a, w - 1 - j);
+    next = p + 1;
+  }
+  return rank;
+}
+
+std::uint32_t CombinationAt(std::uint64_t rank, std::uint32_t n, std::uint32_t w) {
+  std::uint32_t word = 0;
+  std::uint32_t a = 0;
+  for (std::uint32_t j = 0; j < w; ++j, ++a) {
+    for (;; ++a) {
+      const std::uint64_t below = Choose(n - 1 - a, w - 1 - j);
+      if (rank < below) break;
+      rank -= below;
+    }
+    word |= 1u << a;
+  }
+  return word;
+}
+
+void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
+                       const std::uint32_t* words, std::uint32_t count) {
+  shape_ = shape;
+  kernel_ = &kernel;
+  wordMask_ = shape.n >= 32 ? 0xFFFFFFFFu : (1u << shape.n) - 1u;
+  rootKilled_ = false;
+  sizes_[0] = 0;
+  deadPositions_[0] = 0;
+  seen_ = 0;
+  for (std::uint32_t& tries : coverTries_) tries = 0;
+  for (std::uint32_t& kills : coverKills_) kills = 0;
+  Extend(words, 0, count);
+}
+
+void TreeWalker::Extend(const std::uint32_t* words, std::uint32_t from, std::uint32_t to) {
+  if (to <= from) return;
+  // The root: every leaf has weight w, so only words of weight within d of w can matter.
+  const NodeShape root{0, wordMask_, static_cast<std::int32_t>(shape_.w),
+                       static_cast<std::int32_t>(shape_.n), static_cast<std::int32_t>(shape_.d)};
+  Reserve(0, sizes_[0] + (to - from));
+  const FilterResult f =
+      kernel_->filter(words + from, to - from, root, lists_[0].data() + sizes_[0]);
+  if (f.killer != NoKiller) {
+    rootKilled_ = true;
+  } else {
+    sizes_[0] += f.kept;
+    deadPositions_[0] |= f.deadChildren;
+  }
+  seen_ = to;
+}
+
+void TreeWalker::Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out) {
+  if (rootKilled_ || begin >= end) return;
+  out_ = &out;
+  const std::uint32_t n = shape_.n;
+  const std::uint32_t w = shape_.w;
+  Positions(CombinationAt(begin, n, w), begin_);
+  const bool bounded = end < shape_.total;
+  if (bounded) Positions(CombinationAt(end, n, w), end_);
+  if (w == 1) {
+    Settle(0, 0, wordMask_ & ~deadPositions_[0], true, bounded);
+  } else {
+    Node(0, 0, wordMask_, true, bounded);
+  }
+  out_ = nullptr;
+}
+
+void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
+                      bool onEnd) {
+  const std::uint32_t w = shape_.w;
+  const std::int32_t lo = onBegin ? begin_[depth] : 0;
+  const std::int32_t hi = onEnd ? end_[depth] : 31;
+  // A position dead here stays dead below: the word that kills it only comes closer.
+  const std::uint32_t alive = free & ~deadPositions_[depth];
+  const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
+  for (std::uint32_t children = RangeMask(lo, hi) & ViableChildren(alive, remaining);
+       children != 0; children &= children - 1) {
+    const std::int32_t q = std::countr_zero(children);
+    const bool childOnBegin = onBegin && q == lo;
+    const bool childOnEnd = onEnd && q == hi;
+    const std::uint32_t child = prefix | 1u << q;
+    // The leaves below the child take their other positions from those still alive.
+    const std::uint32_t high = PositionsAfter(q, alive);
+    if (depth + 2 == w) {
+      Settle(depth, child, high, childOnBegin, childOnEnd);
+    } else {
+      const NodeShape shape{child, high, remaining - 1, BitCount(high),
+                            static_cast<std::int32_t>(shape_.d)};
+      Reserve(depth + 1, sizes_[depth]);
+      const FilterResult f =
+          kernel_->filter(lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
+      if (f.killer != NoKiller) {
+        // Neighbouring nodes are alike: the word that killed this one goes first next time.
+        std::swap(lists_[depth][0], lists_[depth][f.killer]);
+        continue;
+      }
+      sizes_[depth + 1] = f.kept;
+      deadPositions_[depth + 1] = f.deadChildren;
+      if (Covered(depth + 1, child, high & ~f.deadChildren)) continue;
+      Node(depth + 1, child, high, childOnBegin, childOnEnd);
+    }
+    if (out_->full) return;
+  }
+}
+
+bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
+  const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
+  if (r > CoverMaxRemaining || BitCount(ViableChildren(alive, r)) < CoverMinChildren) {
+    return false;
+  }
+  std::uint32_t& tries = coverTries_[r];
+  std::uint32_t& kills = coverKills_[r];
+  if (tries >= CoverProbes && kills * 4 < tries) {
+    // Mostly in vain at this height: try again now and then in case the code has changed.
+    if ((++tries & 1023u) != 0) return false;
+    tries = kills = 0;
+  }
+  ++tries;
+  const bool covered = kernel_->covered(lists_[depth].data(), sizes_[depth], prefix, alive, 0, r,
+                                        static_cast<std::int32_t>(shape_.d), CoverRounds);
+  if (covered) ++kills;
+  if (tries >= (1u << 20)) {
+    tries /= 2;
+    kills /= 2;
+  }
+  return covered;
+}
+
+void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open,
+                        bool onBegin, bool onEnd) {
+  const std::uint32_t w = shape_.w;
+  if (onBegin) open &= ~((1u << begin_[w - 1]) - 1u);
+  if (onEnd) open &= (1u << end_[w - 1]) - 1u;
+  if (open == 0) return;
+  open = kernel_->openPositions(lists_[listDepth].data(), sizes_[listDepth], prefix, shape_.d,
+                                open);
+  WalkOutput& out = *out_;
+  for (; open != 0; open &= open - 1) {
+    const std::uint32_t x = prefix | (open & (0u - open));
+    if (out.table == nullptr) {
+      if (out.count == out.capacity) {
+        out.full = true;
+        out.resume = x;
+        return;
+      }
+      out.survivors[out.count++] = x;
+    } else {
+      AppendCodeWord(*out.table, x);
+      for (std::uint32_t j = 0; j <= listDepth; ++j) Push(j, x);
+      seen_ = out.table->count;
+      // Two leaves of one node lie at distance 2: above that, the first open one is the only.
+      if (shape_.d > 2) return;
+    }
+  }
+}
+
+void TreeWalker::Reserve(std::uint32_t depth, std::uint32_t size) {
+  std::vector<std::uint32_t>& list = lists_[depth];
+  if (list.size() < size + StoreSlack) {
+    list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
+  }
+}
+
+void TreeWalker::Push(std::uint32_t depth, std::uint32_t word) {
+  Reserve(depth, sizes_[depth] + 1);
+  lists_[depth][sizes_[depth]++] = word;
+}
+
+}  // namespace cdist

@@ -1,0 +1,92 @@
+// @brief The walk of one weight class as the tree of combinations, pruned by per-node word lists.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "search/codetable.h"
+#include "search/kernels.h"
+
+namespace cdist {
+
+// One pass: the words of weight w in n bits, taken in combination order, at distance d.
+struct PassShape {
+  std::uint32_t n = 0;
+  std::uint32_t w = 0;
+  std::uint32_t d = 0;
+  std::uint64_t total = 0;  // C(n, w) candidates
+};
+
+PassShape MakePassShape(std::uint32_t n, std::uint32_t w, std::uint32_t d);
+
+// C(n, k) for n, k <= 32.
+std::uint64_t Choose(std::uint32_t n, std::uint32_t k);
+
+// The position of a candidate of weight w in combination order, and back.
+std::uint64_t CombinationRank(std::uint32_t word, std::uint32_t n);
+std::uint32_t CombinationAt(std::uint64_t rank, std::uint32_t n, std::uint32_t w);
+
+// Where the leaves of a walk go. Accept mode (table set) appends every accepted candidate to the
+// table; collect mode keeps, in order, the candidates that no listed word rejects, without
+// accepting any, and stops when the buffer is full.
+struct WalkOutput {
+  CodeTable* table = nullptr;
+  std::uint32_t* survivors = nullptr;
+  std::uint32_t capacity = 0;
+  std::uint32_t count = 0;
+  bool full = false;
+  std::uint32_t resume = 0;  // when full: the first survivor that did not fit
+};
+
+// A node of the tree fixes the lowest positions of its leaves, and its children place the next
+// position in increasing order, so the leaves come in combination order. The node's list holds
+// the words that may still come closer than d to one of its leaves: a word too close to every
+// leaf kills the node, and one too far from all of them is dropped below. A word that rejects
+// every leaf holding a position makes that position dead for the whole subtree, and a node
+// whose leaves cannot find enough live positions is dead too. The last position of a node is
+// settled for all its leaves in one pass.
+//
+// Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
+// reached their size.
+class TreeWalker {
+ public:
+  // Starts a pass with the words words[0, count) as the accepted ones.
+  void Start(const PassShape& shape, const KernelOps& kernel, const std::uint32_t* words,
+             std::uint32_t count);
+  // Adds the words words[from, to) that were accepted since.
+  void Extend(const std::uint32_t* words, std::uint32_t from, std::uint32_t to);
+  std::uint32_t WordsSeen() const { return seen_; }
+
+  // Walks the candidates of rank begin to end - 1. In accept mode the lists keep up with the
+  // table, so the next range may follow without a new Start.
+  void Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out);
+
+ private:
+  // `free`: the positions above the last one of prefix that leaves below may still take.
+  void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
+            bool onEnd);
+  // The leaves prefix | 1 << q for q in `open`, judged by the list of the node at listDepth.
+  void Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open, bool onBegin,
+              bool onEnd);
+  // Whether a few words of the new node's list together reject all its leaves.
+  bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
+  void Reserve(std::uint32_t depth, std::uint32_t size);
+  void Push(std::uint32_t depth, std::uint32_t word);
+
+  PassShape shape_;
+  const KernelOps* kernel_ = nullptr;
+  std::uint32_t wordMask_ = 0;
+  bool rootKilled_ = false;
+  std::uint32_t seen_ = 0;
+  std::vector<std::uint32_t> lists_[32];
+  std::uint32_t sizes_[32] = {};
+  std::uint32_t deadPositions_[32] = {};
+  // How often the cover test was tried and how often it killed, by remaining positions.
+  std::uint32_t coverTries_[33] = {};
+  std::uint32_t coverKills_[33] = {};
+  std::uint8_t begin_[32] = {};
+  std::uint8_t end_[32] = {};
+  WalkOutput* out_ = nullptr;
+};
+
+}  // namespace cdist

@@ -1,0 +1,132 @@
+// @brief Each CPU kernel against the portable one, on lists of every length around the vector
+// widths, and the cover test against a count of the leaves it claims to rule out.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <vector>
+
+#include "search/kernels.h"
+#include "searchtestutil.h"
+
+namespace cdist {
+namespace {
+
+using testing::KernelLabel;
+using testing::MachineKernels;
+
+struct ListCase {
+  std::vector<std::uint32_t> words;
+  std::uint32_t prefix;
+  std::uint32_t high;
+  std::int32_t remaining;
+  std::int32_t distance;
+};
+
+// Words near the prefix, so that every outcome of the tests (kill, keep, drop) comes up.
+ListCase RandomCase(std::mt19937& random, std::uint32_t length) {
+  const std::uint32_t n = 8 + random() % 25;
+  const std::uint32_t mask = n == 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
+  const std::uint32_t last = random() % (n - 1);
+  const std::uint32_t low = (2u << last) - 1u;
+  ListCase c;
+  c.prefix = (random() & low & ~(1u << last) & mask) | 1u << last;
+  c.high = random() & mask & ~low;
+  const std::int32_t free = std::popcount(c.high);
+  c.remaining = free == 0 ? 0 : static_cast<std::int32_t>(random() % (free + 1));
+  c.distance = 1 + static_cast<std::int32_t>(random() % 12);
+  for (std::uint32_t i = 0; i < length; ++i) {
+    std::uint32_t y = c.prefix;
+    for (std::uint32_t flips = random() % 10; flips > 0; --flips) y ^= 1u << (random() % n);
+    c.words.push_back(y & mask);
+  }
+  return c;
+}
+
+class KernelTest : public ::testing::TestWithParam<Kernel> {};
+
+TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
+  const KernelOps& scalar = ScalarKernel();
+  const KernelOps& kernel = KernelFor(GetParam());
+  std::mt19937 random(20240605);
+  for (std::uint32_t length = 0; length <= 70; ++length) {
+    for (int round = 0; round < 40; ++round) {
+      const ListCase c = RandomCase(random, length);
+      const NodeShape node{c.prefix, c.high, c.remaining, std::popcount(c.high), c.distance};
+      std::vector<std::uint32_t> expected(length + 16), actual(length + 16);
+      const FilterResult e = scalar.filter(c.words.data(), length, node, expected.data());
+      const FilterResult a = kernel.filter(c.words.data(), length, node, actual.data());
+      ASSERT_EQ(e.killer, a.killer) << "length " << length;
+      if (e.killer == NoKiller) {
+        ASSERT_EQ(e.kept, a.kept) << "length " << length;
+        ASSERT_EQ(e.deadChildren, a.deadChildren) << "length " << length;
+        for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
+      }
+      const std::uint32_t d = static_cast<std::uint32_t>(c.distance);
+      ASSERT_EQ(scalar.openPositions(c.words.data(), length, c.prefix, d, c.high),
+                kernel.openPositions(c.words.data(), length, c.prefix, d, c.high))
+          << "length " << length;
+      const std::uint32_t x = c.prefix | (c.high & (0u - c.high));
+      ASSERT_EQ(scalar.anyCloser(c.words.data(), length, x, d),
+                kernel.anyCloser(c.words.data(), length, x, d))
+          << "length " << length;
+    }
+  }
+}
+
+// The cover test may only say "covered" when every leaf is rejected: checked by visiting the
+// leaves of small nodes one by one.
+TEST_P(KernelTest, CoverRulesOutOnlyRejectedLeaves) {
+  const KernelOps& kernel = KernelFor(GetParam());
+  std::mt19937 random(777);
+  int claims = 0;
+  for (int round = 0; round < 3000; ++round) {
+    ListCase c = RandomCase(random, 1 + random() % 30);
+    if (c.remaining < 1 || std::popcount(c.high) > 14) continue;
+    const bool covered =
+        kernel.covered(c.words.data(), static_cast<std::uint32_t>(c.words.size()), c.prefix,
+                       c.high, 0, c.remaining, c.distance, 3);
+    if (!covered) continue;
+    ++claims;
+    // Every choice of `remaining` positions out of high must lie too close to some word.
+    const std::uint32_t free = c.high;
+    for (std::uint32_t pick = 0; pick < (1u << std::popcount(free)); ++pick) {
+      if (std::popcount(pick) != c.remaining) continue;
+      std::uint32_t leaf = c.prefix;
+      std::uint32_t bits = free;
+      for (std::uint32_t k = 0; bits != 0; ++k, bits &= bits - 1) {
+        if (pick & (1u << k)) leaf |= bits & (0u - bits);
+      }
+      bool rejected = false;
+      for (const std::uint32_t y : c.words) {
+        rejected = rejected || std::popcount(y ^ leaf) < c.distance;
+      }
+      ASSERT_TRUE(rejected) << "leaf " << leaf << " is open";
+    }
+  }
+  EXPECT_GT(claims, 50);  // the cases must reach the claims they test
+}
+
+INSTANTIATE_TEST_SUITE_P(Machine, KernelTest, ::testing::ValuesIn(MachineKernels()),
+                         [](const ::testing::TestParamInfo<Kernel>& info) {
+                           return KernelLabel(info.param);
+                         });
+
+TEST(KernelChoice, AKernelTheCpuLacksFallsBackToOneItHas) {
+  for (Kernel wanted : {Kernel::Auto, Kernel::Scalar, Kernel::Avx2, Kernel::Avx512}) {
+    const Kernel got = KernelFor(wanted).kind;
+    EXPECT_TRUE(KernelAvailable(got)) << KernelName(wanted) << " ran " << KernelName(got);
+    if (KernelAvailable(wanted) && wanted != Kernel::Auto) {
+      EXPECT_EQ(got, wanted);
+    }
+  }
+}
+
+TEST(KernelChoice, Avx512RunsWhereTheCpuHasIt) {
+  if (!KernelAvailable(Kernel::Avx512)) GTEST_SKIP() << "no AVX-512 VPOPCNTDQ on this CPU";
+  EXPECT_EQ(KernelFor(Kernel::Avx512).kind, Kernel::Avx512);
+  EXPECT_EQ(KernelFor(Kernel::Auto).kind, Kernel::Avx512);
+}
+
+}  // namespace
+}  // namespace cdist

@@ -1,0 +1,164 @@
+// @brief The fast search on several threads: the same result as on one, commits that
+// interleave with the slices a lot, the capacity limit, and a stop after k polls.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "search/exception.h"
+#include "search/fastsearch.h"
+#include "searchtestutil.h"
+
+namespace cdist {
+namespace {
+
+using testing::KernelLabel;
+using testing::MachineKernels;
+using testing::Outcome;
+using testing::PairwiseApart;
+using testing::RunFast;
+using testing::RunPlain;
+using testing::SameOutcome;
+
+#ifdef CD_SANITIZED
+constexpr std::uint32_t WidestCompared = 12;
+#else
+constexpr std::uint32_t WidestCompared = 17;
+#endif
+
+SearchOptions Threads(unsigned threads, Kernel kernel = Kernel::Auto, std::uint64_t slice = 0) {
+  SearchOptions options;
+  options.threads = threads;
+  options.kernel = kernel;
+  options.sliceCandidates = slice;
+  return options;
+}
+
+class EveryDistance : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(EveryDistance, ThreadsMatchPlain) {
+  const std::uint32_t n = GetParam();
+  for (std::uint32_t d = 1; d <= n; ++d) {
+    const Outcome plain = RunPlain(n, d);
+    for (Kernel kernel : MachineKernels()) {
+      // Slices of a few candidates: many commits, each against words a few slices old.
+      for (const auto& [threads, slice] : {std::pair{2u, 5u}, {4u, 31u}, {7u, 200u}}) {
+        EXPECT_TRUE(SameOutcome(plain, RunFast(n, d, Threads(threads, kernel, slice))))
+            << "N=" << n << " D=" << d << " " << KernelLabel(kernel) << " threads " << threads
+            << " slice " << slice;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, EveryDistance, ::testing::Range(1u, WidestCompared + 1),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                           return "N" + std::to_string(info.param);
+                         });
+
+// Wider codes, where the plain search would take too long: one thread is the reference.
+TEST(WiderCodes, AllCoresMatchOneThread) {
+  struct Case {
+    std::uint32_t n, d;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{18, 5}, {20, 9}};
+#else
+  const Case cases[] = {{21, 4}, {24, 8}, {25, 11}, {26, 13}, {28, 20}, {32, 30}};
+#endif
+  for (const Case c : cases) {
+    const Outcome one = RunFast(c.n, c.d, Threads(1));
+    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(0)))) << c.n << " " << c.d;
+    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(5, Kernel::Auto, 1000))))
+        << c.n << " " << c.d;
+  }
+}
+
+TEST(Capacity, LimitAtTheSameCandidateOnThreads) {
+  struct Case {
+    std::uint32_t n, d;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{14, 1}, {15, 1}, {16, 2}};
+#else
+  const Case cases[] = {{14, 1}, {15, 1}, {16, 2}, {32, 1}};
+#endif
+  for (const Case c : cases) {
+#ifdef CD_SANITIZED
+    // The plain search compares 16384 words with each other: too slow here, and one thread
+    // is checked against it in the search tests.
+    const Outcome reference = RunFast(c.n, c.d, Threads(1));
+#else
+    const Outcome reference = RunPlain(c.n, c.d);
+#endif
+    for (const auto& [threads, slice] : {std::pair{3u, 64u}, {8u, 0u}}) {
+      EXPECT_TRUE(
+          SameOutcome(reference, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice))))
+          << c.n << " " << c.d << " threads " << threads;
+    }
+  }
+}
+
+// Stands in for the window's timer: keeps setting the flag while the search runs.
+class Ticker {
+ public:
+  Ticker()
+      : thread_([this] {
+          while (!stop_.load()) {
+            pending_.store(1, std::memory_order_relaxed);
+            std::this_thread::yield();
+          }
+        }) {}
+  ~Ticker() {
+    stop_.store(true);
+    thread_.join();
+  }
+  std::atomic<std::uint8_t>* Flag() { return &pending_; }
+
+ private:
+  std::atomic<std::uint8_t> pending_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A pump that lets k - 1 polls pass and raises Stop's failure at the k-th.
+struct StopAfter {
+  int k;
+  int polls = 0;
+  ProgressPoll Poll(std::atomic<std::uint8_t>* flag) {
+    ProgressPoll poll;
+    poll.pending = flag;
+    poll.pumpMessages = [this] {
+      if (++polls == k) throw Exception("Process stopped!");
+    };
+    return poll;
+  }
+};
+
+TEST(Stop, AfterKPollsTheTableIsAPrefixOfTheResult) {
+#ifdef CD_SANITIZED
+  const std::uint32_t n = 16, d = 4;
+#else
+  const std::uint32_t n = 20, d = 5;
+#endif
+  const Outcome full = RunFast(n, d, Threads(1));
+  for (unsigned threads : {1u, 4u}) {
+    for (int k : {1, 2, 5, 30}) {
+      Ticker ticker;
+      StopAfter stop{k};
+      const ProgressPoll poll = stop.Poll(ticker.Flag());
+      const Outcome stopped = RunFast(n, d, Threads(threads, Kernel::Auto, 97), &poll);
+      ASSERT_EQ(stopped.failure, "Process stopped!") << "threads " << threads << " k " << k;
+      EXPECT_EQ(stop.polls, k);
+      ASSERT_LE(stopped.words.size(), full.words.size());
+      EXPECT_TRUE(std::equal(stopped.words.begin(), stopped.words.end(), full.words.begin()))
+          << "threads " << threads << " k " << k;
+      EXPECT_TRUE(PairwiseApart(stopped.words, d));
+    }
+    // No worker is left behind: the next search runs to its end as usual.
+    EXPECT_TRUE(SameOutcome(full, RunFast(n, d, Threads(threads, Kernel::Auto, 97))));
+  }
+}
+
+}  // namespace
+}  // namespace cdist
