@@ -99,7 +99,8 @@ TEST(Capacity, LimitAtTheSameCandidateOnThreads) {
   }
 }
 
-// Stands in for the window's timer: keeps setting the flag while the search runs.
+// Stands in for the window's timer, only faster: keeps setting the flag while the search runs.
+// The flag starts set, so the first poll comes at the first chance.
 class Ticker {
  public:
   Ticker()
@@ -116,7 +117,7 @@ class Ticker {
   std::atomic<std::uint8_t>* Flag() { return &pending_; }
 
  private:
-  std::atomic<std::uint8_t> pending_{0};
+  std::atomic<std::uint8_t> pending_{1};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -145,7 +146,14 @@ TEST(Stop, AfterKPollsTheTableIsAPrefixOfTheResult) {
       StopAfter stop{k};
       const ProgressPoll poll = stop.Poll(ticker.Flag());
       const Outcome stopped = RunFast(n, d, Threads(threads, Kernel::Auto, 97), &poll);
-      ASSERT_EQ(stopped.failure, "Process stopped!") << "threads " << threads << " k " << k;
+      if (stopped.failure.empty()) {
+        // The ticker's thread got too little time for k polls: a whole search, then.
+        ASSERT_GT(k, 1) << "threads " << threads;
+        EXPECT_LT(stop.polls, k);
+        EXPECT_TRUE(SameOutcome(full, stopped));
+        continue;
+      }
+      ASSERT_EQ(stopped.failure, "Process stopped!");
       EXPECT_EQ(stop.polls, k);
       ASSERT_LE(stopped.words.size(), full.words.size());
       EXPECT_TRUE(std::equal(stopped.words.begin(), stopped.words.end(), full.words.begin()))
