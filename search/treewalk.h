@@ -68,6 +68,11 @@ class TreeWalker {
   // The leaves prefix | 1 << q for q in `open`, judged by the list of the node at listDepth.
   void Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open, bool onBegin,
               bool onEnd);
+  // A child whose leaves take all its live positions has one leaf. False when the survivors
+  // are full.
+  bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
+  // Hands a leaf no word rejects to the output; false when the survivors are full.
+  bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // Whether a few words of the new node's list together reject all its leaves.
   bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
   void Reserve(std::uint32_t depth, std::uint32_t size);
