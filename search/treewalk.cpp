@@ -191,9 +191,8 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
 
 bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
   const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
-  if (r > CoverMaxRemaining || BitCount(ViableChildren(alive, r)) < CoverMinChildren) {
-    return false;
-  }
+  // The node has |alive| - (r - 1) viable children.
+  if (r > CoverMaxRemaining || BitCount(alive) - (r - 1) < CoverMinChildren) return false;
   std::uint32_t& tries = coverTries_[r];
   std::uint32_t& kills = coverKills_[r];
   if (tries >= CoverProbes && kills * 4 < tries) {
