@@ -7,7 +7,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,14 +40,21 @@ std::int64_t Nanoseconds(Clock::duration d) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
 }
 
-// Sizes the slices by the time the last ones took; a fixed size when the caller asks for one.
+// Sizes the slices by the time the last ones took, and smaller where many candidates survive:
+// there the snapshots of the parallel pass fall behind the code, and the survivors pile up for
+// the calling thread. A fixed size when the caller asks for one.
 class SliceSizer {
  public:
   explicit SliceSizer(std::uint64_t fixed)
       : fixed_(fixed), size_(fixed != 0 ? fixed : FirstSlice) {}
   std::uint64_t Next() const { return size_; }
-  void Took(std::uint64_t candidates, Clock::duration spent) {
-    if (fixed_ != 0 || candidates < size_) return;
+  void Took(std::uint64_t candidates, Clock::duration spent, std::uint32_t survivors = 0) {
+    if (fixed_ != 0) return;
+    if (survivors > SurvivorCapacity / 8) {
+      size_ = std::max(SmallestSlice, std::min(size_, candidates) / 2);
+      return;
+    }
+    if (candidates < size_) return;
     const std::int64_t ns = Nanoseconds(spent);
     if (ns < SliceTargetNs / 2) {
       size_ *= 2;
@@ -106,6 +112,16 @@ struct Slice {
   std::vector<std::uint32_t> survivors;
 };
 
+// The slots of the parallel passes, made for the most threads asked for so far and kept.
+Slice* SliceStore(std::size_t slots) {
+  static std::vector<Slice> store;
+  if (store.size() < slots) {
+    store.resize(slots);
+    for (Slice& slot : store) slot.survivors.resize(SurvivorCapacity);
+  }
+  return store.data();
+}
+
 // The parallel pass: workers test consecutive slices against snapshots of the code without
 // accepting anything; the calling thread takes the slices in order and tests each survivor
 // only against the words accepted since that slice's snapshot. The snapshot is a part of the
@@ -119,13 +135,11 @@ class ParallelPass {
         shape_(shape),
         kernel_(kernel),
         poll_(poll),
-        fixedSlice_(options.sliceCandidates),
-        slots_(SlotsPerThread * threads),
-        sliceSize_(options.sliceCandidates != 0 ? options.sliceCandidates : FirstSlice),
+        slotCount_(SlotsPerThread * threads),
+        slots_(SliceStore(slotCount_)),
+        sizer_(options.sliceCandidates),
         pass_(++passCounter),
-        published_(table.count) {
-    for (Slice& slot : slots_) slot.survivors.resize(SurvivorCapacity);
-  }
+        published_(table.count) {}
 
   void Run(unsigned helpers) {
     ThreadPool& pool = ThreadPool::Shared();
@@ -143,18 +157,18 @@ class ParallelPass {
   }
 
  private:
-  Slice& SlotOf(std::uint64_t index) { return slots_[index % slots_.size()]; }
+  Slice& SlotOf(std::uint64_t index) { return slots_[index % slotCount_]; }
 
   // Takes the next slice if there is one and its slot is free; false when there is nothing
   // to take now.
   bool Claim(std::unique_lock<std::mutex>& lock, std::uint64_t& index) {
     (void)lock;
     if (cancelled_ || nextRank_ >= shape_.total) return false;
-    if (claimed_ >= committed_ + slots_.size()) return false;
+    if (claimed_ >= committed_ + slotCount_) return false;
     index = claimed_++;
     Slice& slot = SlotOf(index);
     slot.begin = nextRank_;
-    slot.end = std::min(shape_.total, nextRank_ + sliceSize_);
+    slot.end = std::min(shape_.total, nextRank_ + sizer_.Next());
     slot.done = false;
     nextRank_ = slot.end;
     return true;
@@ -181,25 +195,8 @@ class ParallelPass {
     slot.resume = out.resume;
     std::lock_guard<std::mutex> lock(mutex_);
     slot.done = true;
-    AdjustSliceSize(slot.end - slot.begin, spent, out.count);
+    sizer_.Took(slot.end - slot.begin, spent, out.count);
     changed_.notify_all();
-  }
-
-  // By time, and smaller where many candidates survive: there the snapshots fall behind the
-  // code, and the survivors pile up for the calling thread.
-  void AdjustSliceSize(std::uint64_t candidates, Clock::duration spent, std::uint32_t survivors) {
-    if (fixedSlice_ != 0) return;
-    if (survivors > SurvivorCapacity / 8) {
-      sliceSize_ = std::max(SmallestSlice, std::min(sliceSize_, candidates) / 2);
-      return;
-    }
-    if (candidates < sliceSize_) return;
-    const std::int64_t ns = Nanoseconds(spent);
-    if (ns < SliceTargetNs / 2) {
-      sliceSize_ *= 2;
-    } else if (ns > SliceTargetNs * 2) {
-      sliceSize_ = std::max(SmallestSlice, sliceSize_ / 2);
-    }
   }
 
   // A worker's part: slices until there are none left or the pass is cancelled.
@@ -288,12 +285,12 @@ class ParallelPass {
   const PassShape shape_;
   const KernelOps& kernel_;
   const ProgressPoll* poll_;
-  const std::uint64_t fixedSlice_;
-  std::vector<Slice> slots_;
+  const std::size_t slotCount_;
+  Slice* const slots_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::uint64_t sliceSize_;
+  SliceSizer sizer_;
   std::uint64_t nextRank_ = 0;
   std::uint64_t claimed_ = 0;    // slices handed out
   std::uint64_t committed_ = 0;  // slices committed, all before any not yet committed
@@ -304,18 +301,18 @@ class ParallelPass {
   std::atomic<std::uint32_t> published_;
 };
 
+bool EvenWeightsOnly(const CodeTable& table) {
+  for (std::uint32_t i = 0; i < table.count; ++i) {
+    if (std::popcount(table.words[i]) % 2 != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 unsigned AllCores() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
-}
-
-static bool EvenWeightsOnly(const CodeTable& table) {
-  for (std::uint32_t i = 0; i < table.count; ++i) {
-    if (std::popcount(table.words[i]) % 2 != 0) return false;
-  }
-  return true;
 }
 
 void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
@@ -332,13 +329,17 @@ void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
   }
   const PassShape shape = MakePassShape(table.width, w, d);
   const KernelOps& kernel = KernelFor(options.kernel);
-  const unsigned threads = options.threads == 0 ? AllCores() : options.threads;
+  const unsigned threads =
+      std::min(options.threads == 0 ? AllCores() : options.threads, MaxSearchThreads);
   const std::uint64_t smallest =
       options.sliceCandidates != 0 ? 2 * options.sliceCandidates : ParallelMinCandidates;
   if (threads <= 1 || shape.total < smallest) {
     SequentialPass(table, shape, kernel, poll, options);
     return;
   }
+  // The pool and the slots serve one parallel pass at a time.
+  static std::mutex parallelPasses;
+  std::lock_guard<std::mutex> lock(parallelPasses);
   ParallelPass pass(table, shape, kernel, poll, options, threads);
   pass.Run(threads - 1);
 }

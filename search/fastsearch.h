@@ -17,4 +17,7 @@ void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 // The number of threads that threads = 0 stands for.
 unsigned AllCores();
 
+// More threads than this are not started, whatever the options ask for.
+inline constexpr unsigned MaxSearchThreads = 256;
+
 }  // namespace cdist

@@ -14,14 +14,15 @@ namespace cdist {
 enum class Kernel { Auto, Scalar, Avx2, Avx512 };
 
 struct SearchOptions {
-  unsigned threads = 0;  // 0: every core
+  unsigned threads = 0;  // 0: every core; at most MaxSearchThreads (search/fastsearch.h) run
   Kernel kernel = Kernel::Auto;
   // Candidates per slice of work between two polls; 0 sizes the slices by time (a few ms).
   // Tests set it small so that slices and commits interleave a lot.
   std::uint64_t sliceCandidates = 0;
 };
 
-// Settings of SearchWeightClass and RunSearch for the rest of the program run.
+// Settings of SearchWeightClass and RunSearch for the rest of the program run; set them
+// between searches, not during one.
 void SetSearchOptions(const SearchOptions& options);
 SearchOptions GetSearchOptions();
 
@@ -33,9 +34,11 @@ void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 
 // The pass the program uses, with the options of SetSearchOptions or the given ones: exactly
 // the words of PlainSearchWeightClass, in the same order, and the capacity failure at the same
-// candidate. It polls between slices of work of at most about 10 ms, on the calling thread
-// only. When the poll's pump throws, the pass ends at once: the table holds an exact prefix of
-// the full result and no worker thread is left running.
+// candidate. Same precondition: the table holds what the passes w' = d .. w - 1 of this search
+// accepted (with d even, a pass of odd weight relies on it to skip its candidates, which it
+// can prove are all rejected). It polls between slices of work of a few milliseconds, on the
+// calling thread only. When the poll's pump throws, the pass ends at once: the table holds an
+// exact prefix of the full result and no worker thread is left running.
 void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                        const ProgressPoll* poll = nullptr);
 void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,

@@ -19,11 +19,6 @@ ThreadPool::~ThreadPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-unsigned ThreadPool::Size() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<unsigned>(threads_.size());
-}
-
 void ThreadPool::Start(unsigned helpers, std::function<void(unsigned)> job) {
   std::lock_guard<std::mutex> lock(mutex_);
   while (threads_.size() < helpers) {

@@ -28,12 +28,10 @@ class ThreadPool {
   // Waits until every part of the job has returned, then rethrows the first failure of one.
   void Join();
 
-  unsigned Size() const;
-
  private:
   void Run(unsigned index);
 
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
   std::vector<std::thread> threads_;

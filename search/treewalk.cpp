@@ -166,6 +166,9 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     const std::uint32_t high = PositionsAfter(q, alive);
     if (depth + 2 == w) {
       Settle(depth, child, high, childOnBegin, childOnEnd);
+    } else if (BitCount(high) == remaining - 1 && !childOnBegin && !childOnEnd) {
+      // One leaf is left below the child: it needs a word that rejects it, not the list.
+      if (!SingleLeaf(depth, child | high)) return;
     } else {
       const NodeShape shape{child, high, remaining - 1, BitCount(high),
                             static_cast<std::int32_t>(shape_.d)};
@@ -188,9 +191,8 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
 
 bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
   const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
-  if (r > CoverMaxRemaining || BitCount(ViableChildren(alive, r)) < CoverMinChildren) {
-    return false;
-  }
+  // The node has |alive| - (r - 1) viable children.
+  if (r > CoverMaxRemaining || BitCount(alive) - (r - 1) < CoverMinChildren) return false;
   std::uint32_t& tries = coverTries_[r];
   std::uint32_t& kills = coverKills_[r];
   if (tries >= CoverProbes && kills * 4 < tries) {
@@ -217,24 +219,42 @@ void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
   if (open == 0) return;
   open = kernel_->openPositions(lists_[listDepth].data(), sizes_[listDepth], prefix, shape_.d,
                                 open);
-  WalkOutput& out = *out_;
   for (; open != 0; open &= open - 1) {
-    const std::uint32_t x = prefix | (open & (0u - open));
-    if (out.table == nullptr) {
-      if (out.count == out.capacity) {
-        out.full = true;
-        out.resume = x;
-        return;
-      }
-      out.survivors[out.count++] = x;
-    } else {
-      AppendCodeWord(*out.table, x);
-      for (std::uint32_t j = 0; j <= listDepth; ++j) Push(j, x);
-      seen_ = out.table->count;
-      // Two leaves of one node lie at distance 2: above that, the first open one is the only.
-      if (shape_.d > 2) return;
+    if (!Emit(prefix | (open & (0u - open)), listDepth)) return;
+    // Two leaves of one node lie at distance 2: above that, the first open one is the only.
+    if (out_->table != nullptr && shape_.d > 2) return;
+  }
+}
+
+bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
+  std::uint32_t* list = lists_[depth].data();
+  const std::uint32_t size = sizes_[depth];
+  const std::int32_t d = static_cast<std::int32_t>(shape_.d);
+  // The word that rejected the last one comes first, and mostly rejects this one too.
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (BitCount(list[i] ^ leaf) < d) {
+      std::swap(list[0], list[i]);
+      return true;
     }
   }
+  return Emit(leaf, depth);
+}
+
+bool TreeWalker::Emit(std::uint32_t x, std::uint32_t listDepth) {
+  WalkOutput& out = *out_;
+  if (out.table == nullptr) {
+    if (out.count == out.capacity) {
+      out.full = true;
+      out.resume = x;
+      return false;
+    }
+    out.survivors[out.count++] = x;
+    return true;
+  }
+  AppendCodeWord(*out.table, x);
+  for (std::uint32_t j = 0; j <= listDepth; ++j) Push(j, x);
+  seen_ = out.table->count;
+  return true;
 }
 
 void TreeWalker::Reserve(std::uint32_t depth, std::uint32_t size) {

@@ -43,8 +43,11 @@ struct WalkOutput {
 // the words that may still come closer than d to one of its leaves: a word too close to every
 // leaf kills the node, and one too far from all of them is dropped below. A word that rejects
 // every leaf holding a position makes that position dead for the whole subtree, and a node
-// whose leaves cannot find enough live positions is dead too. The last position of a node is
-// settled for all its leaves in one pass.
+// whose leaves cannot find enough live positions is dead too; so is one whose leaves a few
+// words reject together (the cover test), and a child left with a single leaf is tested by
+// that leaf alone. The last position of a node is settled for all its leaves in one pass.
+// Which words the list holds, and in which order, changes only how soon a leaf is rejected,
+// never whether it is.
 //
 // Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
 // reached their size.
@@ -68,6 +71,11 @@ class TreeWalker {
   // The leaves prefix | 1 << q for q in `open`, judged by the list of the node at listDepth.
   void Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open, bool onBegin,
               bool onEnd);
+  // A child whose leaves take all its live positions has one leaf. False when the survivors
+  // are full.
+  bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
+  // Hands a leaf no word rejects to the output; false when the survivors are full.
+  bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // Whether a few words of the new node's list together reject all its leaves.
   bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
   void Reserve(std::uint32_t depth, std::uint32_t size);
