@@ -137,11 +137,8 @@ struct StopAfter {
 };
 
 TEST(Stop, AfterKPollsTheTableIsAPrefixOfTheResult) {
-#ifdef CD_SANITIZED
-  const std::uint32_t n = 16, d = 4;
-#else
+  // Large enough that even a sanitized build polls more than 30 times before the end.
   const std::uint32_t n = 20, d = 5;
-#endif
   const Outcome full = RunFast(n, d, Threads(1));
   for (unsigned threads : {1u, 4u}) {
     for (int k : {1, 2, 5, 30}) {
