@@ -19,8 +19,8 @@ using testing::RunPlain;
 using testing::SameOutcome;
 
 #ifdef CD_SANITIZED
-constexpr std::uint32_t WidestCompared = 15;
-constexpr std::uint32_t WidestSliced = 10;
+constexpr std::uint32_t WidestCompared = 18;
+constexpr std::uint32_t WidestSliced = 11;
 #else
 constexpr std::uint32_t WidestCompared = 22;
 constexpr std::uint32_t WidestSliced = 13;

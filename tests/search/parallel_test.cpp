@@ -21,7 +21,7 @@ using testing::RunPlain;
 using testing::SameOutcome;
 
 #ifdef CD_SANITIZED
-constexpr std::uint32_t WidestCompared = 12;
+constexpr std::uint32_t WidestCompared = 14;
 #else
 constexpr std::uint32_t WidestCompared = 17;
 #endif
