@@ -25,6 +25,12 @@ struct CliRun {
   std::string err;  // as read from the terminal when stderrOnTerminal
 };
 
+// How a run ended, for failure messages.
+inline std::string Describe(const CliRun& run) {
+  return "exit " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.termSignal) +
+         (run.timedOut ? ", timed out" : "") + ", stderr: " + run.err;
+}
+
 // The program under test, from the environment variable CODEDISTANCE_CLI.
 std::string CliPath();
 

@@ -17,14 +17,10 @@ namespace {
 
 using test::CliLaunch;
 using test::CliRun;
+using test::Describe;
 using test::RunArgs;
 using test::RunCli;
 using test::TempFolder;
-
-std::string Describe(const CliRun& run) {
-  return "exit " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.termSignal) +
-         (run.timedOut ? ", timed out" : "") + ", stderr: " + run.err;
-}
 
 // What the engine gives for the same search and steps, written the same way. The generator
 // starts from its program-start state, as it does in a fresh process.

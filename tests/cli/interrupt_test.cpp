@@ -20,13 +20,9 @@ namespace {
 
 using test::CliLaunch;
 using test::CliRun;
+using test::Describe;
 using test::RunCli;
 using test::TempFolder;
-
-std::string Describe(const CliRun& run) {
-  return "exit " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.termSignal) +
-         (run.timedOut ? ", timed out" : "") + ", stderr: " + run.err;
-}
 
 // The first `count` words of the engine's search. The search is stopped as soon as it holds that
 // many, so this costs about as much as the run under test did.
