@@ -5,6 +5,8 @@
 #include <bit>
 #include <utility>
 
+#include "search/positions.h"
+
 namespace cdist {
 
 namespace {
@@ -29,40 +31,10 @@ constexpr std::int32_t CoverMaxRemaining = 8;
 constexpr std::int32_t CoverMinChildren = 2;
 constexpr std::uint32_t CoverRounds = 2;
 constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate counts
-
-// Portable: the baseline instruction set has no popcount instruction.
-inline std::int32_t BitCount(std::uint32_t v) {
-  v = v - ((v >> 1) & 0x55555555u);
-  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
-}
-
-// Positions lo..hi as a mask.
-std::uint32_t RangeMask(std::int32_t lo, std::int32_t hi) {
-  if (hi < lo) return 0;
-  const std::uint32_t upTo = hi >= 31 ? 0xFFFFFFFFu : (1u << (hi + 1)) - 1u;
-  return lo <= 0 ? upTo : upTo & ~((1u << lo) - 1u);
-}
-
-// The positions of `set` above q.
-std::uint32_t PositionsAfter(std::int32_t q, std::uint32_t set) {
-  return q < 0 ? set : q >= 31 ? 0 : set & ~((2u << q) - 1u);
-}
-
-// Every leaf below a node takes `remaining` of the live positions above its last one, so a
-// child can only take one that leaves remaining - 1 live positions above it.
-std::uint32_t ViableChildren(std::uint32_t alive, std::int32_t remaining) {
-  if (BitCount(alive) < remaining) return 0;
-  for (std::int32_t k = 1; k < remaining; ++k) alive &= ~(0x80000000u >> std::countl_zero(alive));
-  return alive;
-}
-
-void Positions(std::uint32_t word, std::uint8_t* positions) {
-  for (std::uint32_t j = 0; word != 0; ++j, word &= word - 1) {
-    positions[j] = static_cast<std::uint8_t>(std::countr_zero(word));
-  }
-}
+// Nodes whose leaves leave out this many free positions or fewer get the exact test; above
+// that its search grows faster than what it saves.
+constexpr std::int32_t ExactLeftOut = 4;
+static_assert(ExactLeftOut <= MaxExactLeftOut);
 
 }  // namespace
 
@@ -109,6 +81,7 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
   rootKilled_ = false;
   sizes_[0] = 0;
   deadPositions_[0] = 0;
+  forcedIn_[0] = 0;
   seen_ = 0;
   for (std::uint32_t& tries : coverTries_) tries = 0;
   for (std::uint32_t& kills : coverKills_) kills = 0;
@@ -153,10 +126,13 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   const std::uint32_t w = shape_.w;
   const std::int32_t lo = onBegin ? begin_[depth] : 0;
   const std::int32_t hi = onEnd ? end_[depth] : 31;
+  // Every leaf holds the positions forced in, so no child may pass over one.
+  const std::int32_t last =
+      forcedIn_[depth] != 0 ? std::min(hi, std::countr_zero(forcedIn_[depth])) : hi;
   // A position dead here stays dead below: the word that kills it only comes closer.
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
-  for (std::uint32_t children = RangeMask(lo, hi) & ViableChildren(alive, remaining);
+  for (std::uint32_t children = RangeMask(lo, last) & ViableChildren(alive, remaining);
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
     const bool childOnBegin = onBegin && q == lo;
@@ -180,9 +156,35 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
         std::swap(lists_[depth][0], lists_[depth][f.killer]);
         continue;
       }
+      // Every leaf leaves out |high| - (remaining - 1) free positions, the dead ones among
+      // them, and all inside each word one position short of killing the node.
+      const std::uint32_t excludable = high & f.excludable;
+      const std::int32_t leftOut = BitCount(high) - (remaining - 1);
+      if (BitCount(excludable) < leftOut || (f.deadChildren & high & ~excludable) != 0) {
+        continue;
+      }
+      if (leftOut == 1 && !childOnBegin && !childOnEnd) {
+        // Each leaf leaves out one position, and the words that reject some leaf are all
+        // tight: the open leaves are those that leave out a position of `excludable`.
+        if (!LeaveOneOut(depth, child | high, excludable)) return;
+        continue;
+      }
+      if (leftOut == 2 && !childOnBegin && !childOnEnd &&
+          (out_->table == nullptr || shape_.d > 4)) {
+        if (!LeaveTwoOut(depth, lists_[depth + 1].data(), f.kept, child, high, excludable)) {
+          return;
+        }
+        continue;
+      }
+      if (leftOut <= ExactLeftOut &&
+          !kernel_->leftOutOpen(lists_[depth + 1].data(), f.kept, shape, f.deadChildren & high,
+                                excludable)) {
+        continue;
+      }
       sizes_[depth + 1] = f.kept;
       deadPositions_[depth + 1] = f.deadChildren;
-      if (Covered(depth + 1, child, high & ~f.deadChildren)) continue;
+      forcedIn_[depth + 1] = high & ~excludable;
+      if (leftOut > ExactLeftOut && Covered(depth + 1, child, high & ~f.deadChildren)) continue;
       Node(depth + 1, child, high, childOnBegin, childOnEnd);
     }
     if (out_->full) return;
@@ -224,6 +226,54 @@ void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
     // Two leaves of one node lie at distance 2: above that, the first open one is the only.
     if (out_->table != nullptr && shape_.d > 2) return;
   }
+}
+
+bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, std::uint32_t all, std::uint32_t open) {
+  // Leaving out a higher position gives a leaf that comes earlier.
+  for (; open != 0; open &= ~(0x80000000u >> std::countl_zero(open))) {
+    const std::uint32_t out = 0x80000000u >> std::countl_zero(open);
+    if (!Emit(all & ~out, listDepth)) return false;
+    // Two of these leaves lie at distance 2: above that, the first open one is the only.
+    if (out_->table != nullptr && shape_.d > 2) return true;
+  }
+  return true;
+}
+
+bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
+                             std::uint32_t size, std::uint32_t prefix, std::uint32_t high,
+                             std::uint32_t excludable) {
+  // A leaf leaves out two positions a < b of `excludable` (the words that demand two hold
+  // both); each word that demands one must hold a or b. partner[a]: the positions that every
+  // such word without a holds.
+  const std::int32_t r = static_cast<std::int32_t>(BitCount(high)) - 2;
+  const std::int32_t d = static_cast<std::int32_t>(shape_.d);
+  std::uint32_t partner[32];
+  for (std::uint32_t e = excludable; e != 0; e &= e - 1) {
+    partner[std::countr_zero(e)] = excludable;
+  }
+  for (std::uint32_t i = 0; i < size; ++i) {
+    const std::uint32_t y = list[i];
+    const std::int32_t h = BitCount(y & high);
+    // The leaf takes h - |E & y| positions of y and is rejected when it takes t of them.
+    const std::int32_t t = ((BitCount(y ^ prefix) + r - d) >> 1) + 1;
+    if (h - t + 1 != 1) continue;
+    for (std::uint32_t e = excludable & ~y; e != 0; e &= e - 1) {
+      partner[std::countr_zero(e)] &= y;
+    }
+  }
+  // The leaf that leaves out higher positions comes first.
+  const std::uint32_t all = prefix | high;
+  for (std::uint32_t a = excludable; a != 0;) {
+    const std::int32_t lowA = 31 - std::countl_zero(a);
+    a &= ~(1u << lowA);
+    for (std::uint32_t b = partner[lowA] & ~((2u << lowA) - 1u); b != 0;) {
+      const std::int32_t lowB = 31 - std::countl_zero(b);
+      b &= ~(1u << lowB);
+      if (!Emit(all & ~(1u << lowA) & ~(1u << lowB), listDepth)) return false;
+      if (out_->table != nullptr) return true;
+    }
+  }
+  return true;
 }
 
 bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {

@@ -74,6 +74,11 @@ class TreeWalker {
   // A child whose leaves take all its live positions has one leaf. False when the survivors
   // are full.
   bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
+  // The leaves all & ~(1 << e) for e in `open`, none rejected by the list of listDepth; false
+  // when the survivors are full.
+  bool LeaveOneOut(std::uint32_t listDepth, std::uint32_t all, std::uint32_t open);
+  bool LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list, std::uint32_t size,
+                   std::uint32_t prefix, std::uint32_t high, std::uint32_t excludable);
   // Hands a leaf no word rejects to the output; false when the survivors are full.
   bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // Whether a few words of the new node's list together reject all its leaves.
@@ -89,6 +94,7 @@ class TreeWalker {
   std::vector<std::uint32_t> lists_[32];
   std::uint32_t sizes_[32] = {};
   std::uint32_t deadPositions_[32] = {};
+  std::uint32_t forcedIn_[32] = {};
   // How often the cover test was tried and how often it killed, by remaining positions.
   std::uint32_t coverTries_[33] = {};
   std::uint32_t coverKills_[33] = {};
