@@ -25,16 +25,11 @@ constexpr BinomialTable Binomials;
 // The list kernels may store a whole vector past the last word they keep.
 constexpr std::uint32_t StoreSlack = 16;
 
-// The cover test needs a pass over the list. Below a few children it costs more than visiting
-// them, and far from the leaves it seldom succeeds; where it keeps failing it is left out.
-constexpr std::int32_t CoverMaxRemaining = 8;
-constexpr std::int32_t CoverMinChildren = 2;
-constexpr std::uint32_t CoverRounds = 2;
-constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate counts
 // Nodes whose leaves leave out this many free positions or fewer get the exact test; above
 // that its search grows faster than what it saves.
-constexpr std::int32_t ExactLeftOut = 4;
+constexpr std::int32_t ExactLeftOut = 3;
 static_assert(ExactLeftOut <= MaxExactLeftOut);
+
 
 }  // namespace
 
@@ -83,8 +78,6 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
   deadPositions_[0] = 0;
   forcedIn_[0] = 0;
   seen_ = 0;
-  for (std::uint32_t& tries : coverTries_) tries = 0;
-  for (std::uint32_t& kills : coverKills_) kills = 0;
   Extend(words, 0, count);
 }
 
@@ -132,6 +125,8 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   // A position dead here stays dead below: the word that kills it only comes closer.
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
+  // A node that leaves out few positions was tested whole when it was made.
+  bool restTested = depth > 0 && BitCount(free) - remaining <= ExactLeftOut;
   for (std::uint32_t children = RangeMask(lo, last) & ViableChildren(alive, remaining);
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
@@ -140,6 +135,14 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     const std::uint32_t child = prefix | 1u << q;
     // The leaves below the child take their other positions from those still alive.
     const std::uint32_t high = PositionsAfter(q, alive);
+    if (!restTested && depth + 2 < w && BitCount(high) - (remaining - 1) <= ExactLeftOut &&
+        !childOnBegin && !childOnEnd) {
+      // This child and the later ones leave out as many positions as one another (each later
+      // child one more before it and one fewer after): together they are one node of this
+      // prefix, with the positions from q on. One exact test of it usually rules them all out.
+      restTested = true;
+      if (!RestOpen(depth, prefix, high | 1u << q, remaining)) return;
+    }
     if (depth + 2 == w) {
       Settle(depth, child, high, childOnBegin, childOnEnd);
     } else if (BitCount(high) == remaining - 1 && !childOnBegin && !childOnEnd) {
@@ -184,33 +187,10 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
       sizes_[depth + 1] = f.kept;
       deadPositions_[depth + 1] = f.deadChildren;
       forcedIn_[depth + 1] = high & ~excludable;
-      if (leftOut > ExactLeftOut && Covered(depth + 1, child, high & ~f.deadChildren)) continue;
       Node(depth + 1, child, high, childOnBegin, childOnEnd);
     }
     if (out_->full) return;
   }
-}
-
-bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
-  const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
-  // The node has |alive| - (r - 1) viable children.
-  if (r > CoverMaxRemaining || BitCount(alive) - (r - 1) < CoverMinChildren) return false;
-  std::uint32_t& tries = coverTries_[r];
-  std::uint32_t& kills = coverKills_[r];
-  if (tries >= CoverProbes && kills * 4 < tries) {
-    // Mostly in vain at this height: try again now and then in case the code has changed.
-    if ((++tries & 1023u) != 0) return false;
-    tries = kills = 0;
-  }
-  ++tries;
-  const bool covered = kernel_->covered(lists_[depth].data(), sizes_[depth], prefix, alive, 0, r,
-                                        static_cast<std::int32_t>(shape_.d), CoverRounds);
-  if (covered) ++kills;
-  if (tries >= (1u << 20)) {
-    tries /= 2;
-    kills /= 2;
-  }
-  return covered;
 }
 
 void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open,
@@ -226,6 +206,25 @@ void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
     // Two leaves of one node lie at distance 2: above that, the first open one is the only.
     if (out_->table != nullptr && shape_.d > 2) return;
   }
+}
+
+bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
+                          std::int32_t remaining) {
+  const NodeShape shape{prefix, rest, remaining, BitCount(rest),
+                        static_cast<std::int32_t>(shape_.d)};
+  Reserve(depth + 1, sizes_[depth]);
+  std::uint32_t* list = lists_[depth + 1].data();
+  const FilterResult f = kernel_->filter(lists_[depth].data(), sizes_[depth], shape, list);
+  if (f.killer != NoKiller) {
+    std::swap(lists_[depth][0], lists_[depth][f.killer]);
+    return false;
+  }
+  const std::uint32_t excludable = rest & f.excludable;
+  const std::uint32_t dead = f.deadChildren & rest;
+  if (BitCount(excludable) < shape.freeCount - remaining || (dead & ~excludable) != 0) {
+    return false;
+  }
+  return kernel_->leftOutOpen(list, f.kept, shape, dead, excludable);
 }
 
 bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, std::uint32_t all, std::uint32_t open) {

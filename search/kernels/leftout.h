@@ -22,51 +22,65 @@ struct Demands {
   WordBits level[MaxExactLeftOut + 2];
 };
 
+// The words of a test: holders[e] holds the words that hold position e, positionsOf[i] the
+// open positions of word i.
+struct LeftOutWords {
+  WordBits holders[32];
+  std::uint32_t positionsOf[MaxExactWords + 8];  // room for a vector store past the end
+};
+
 // Whether `need` more positions can be left out of `open` so that every word gets what it
-// demands. holders[e]: the words that hold position e.
-bool Satisfiable(const WordBits* holders, const std::uint32_t* positionsOf,
-                 const Demands& demands, std::uint32_t open, std::int32_t need) {
+// demands.
+bool Satisfiable(const LeftOutWords& words, const Demands& demands, std::uint32_t open,
+                 std::int32_t need) {
   if (demands.level[1] == 0) return BitCount(open) >= need;
   if (need == 0 || demands.level[need + 1] != 0) return false;
   if (need == 1) {
     // One position left to leave out: one that every word still demanding one holds.
     for (std::uint32_t e = open; e != 0; e &= e - 1) {
-      if ((demands.level[1] & ~holders[std::countr_zero(e)]) == 0) return true;
+      if ((demands.level[1] & ~words.holders[std::countr_zero(e)]) == 0) return true;
     }
     return false;
   }
   if (need == 2) {
-    // Two left: a pair, the first held by every word that demands two.
+    // Two left: a pair of positions held by every word that demands two, which between them
+    // hold every word that demands one.
     const WordBits twice = demands.level[2];
-    for (std::uint32_t first = open; first != 0; first &= first - 1) {
-      const WordBits holds = holders[std::countr_zero(first)];
-      if ((twice & ~holds) != 0) continue;
-      const WordBits rest = (demands.level[1] & ~holds) | twice;
+    WordBits missed[32];
+    std::uint32_t candidates = 0;
+    for (std::uint32_t e = open; e != 0; e &= e - 1) {
+      const std::int32_t q = std::countr_zero(e);
+      if ((twice & ~words.holders[q]) != 0) continue;
+      missed[q] = demands.level[1] & ~words.holders[q];
+      candidates |= 1u << q;
+    }
+    for (std::uint32_t first = candidates; first != 0; first &= first - 1) {
+      const WordBits rest = missed[std::countr_zero(first)];
       for (std::uint32_t second = first & (first - 1); second != 0; second &= second - 1) {
-        if ((rest & ~holders[std::countr_zero(second)]) == 0) return true;
+        if ((rest & missed[std::countr_zero(second)]) == 0) return true;
       }
     }
     return false;
   }
-  // One of the positions of a word that demands one is left out: branch on those of the most
-  // demanding word with the fewest of them.
-  std::int32_t top = need;
-  while (demands.level[top] == 0) --top;
+  // A word that demands g positions among its c open ones has its first left-out position
+  // among the first c - g + 1 of them: branch on those of the word with the fewest.
   std::uint32_t choices = 0;
-  std::int32_t fewest = 33;
-  for (WordBits words = demands.level[top]; words != 0; words &= words - 1) {
-    const std::uint32_t positions = positionsOf[LowestWord(words)] & open;
-    const std::int32_t count = BitCount(positions);
-    if (count < fewest) {
-      fewest = count;
-      choices = positions;
-      if (count <= top) break;
+  std::int32_t branches = 33;
+  for (std::int32_t g = need; g >= 1 && branches > 1; --g) {
+    for (WordBits set = demands.level[g] & ~demands.level[g + 1]; set != 0; set &= set - 1) {
+      const std::uint32_t positions = words.positionsOf[LowestWord(set)] & open;
+      const std::int32_t fan = BitCount(positions) - g + 1;
+      if (fan < branches) {
+        branches = fan;
+        choices = positions;
+        if (fan <= 1) break;
+      }
     }
   }
-  if (fewest < top) return false;
-  for (; choices != 0; choices &= choices - 1) {
+  if (branches <= 0) return false;
+  for (; branches > 0; --branches, choices &= choices - 1) {
     const std::int32_t e = std::countr_zero(choices);
-    const WordBits holds = holders[e];
+    const WordBits holds = words.holders[e];
     Demands next;
     for (std::int32_t j = 1; j <= need; ++j) {
       next.level[j] = (demands.level[j] & ~holds) | (demands.level[j + 1] & holds);
@@ -74,7 +88,7 @@ bool Satisfiable(const WordBits* holders, const std::uint32_t* positionsOf,
     next.level[need + 1] = 0;
     // Once a branch has failed, its position stays in the leaf for the later ones.
     open &= ~(1u << e);
-    if (Satisfiable(holders, positionsOf, next, open, need - 1)) return true;
+    if (Satisfiable(words, next, open, need - 1)) return true;
   }
   return false;
 }
@@ -85,8 +99,7 @@ bool Satisfiable(const WordBits* holders, const std::uint32_t* positionsOf,
 struct LeftOutProblem {
   std::int32_t need = 0;  // positions to leave out besides the dead ones
   std::uint32_t open = 0;
-  WordBits holders[32];
-  std::uint32_t positionsOf[MaxExactWords + 8];  // room for a vector store past the end
+  LeftOutWords words;
   Demands demands{};
 };
 
@@ -96,7 +109,7 @@ inline bool StartLeftOut(const NodeShape& node, std::uint32_t dead, std::uint32_
                          LeftOutProblem& p) {
   p.need = node.freeCount - node.remaining - BitCount(dead);
   p.open = excludable & ~dead;
-  for (std::uint32_t e = p.open; e != 0; e &= e - 1) p.holders[std::countr_zero(e)] = 0;
+  for (std::uint32_t e = p.open; e != 0; e &= e - 1) p.words.holders[std::countr_zero(e)] = 0;
   return p.need >= 0;
 }
 
@@ -114,8 +127,10 @@ inline bool AddLeftOutWords(const std::uint32_t* in, std::uint32_t n, const Node
     const std::uint32_t positions = y & p.open;
     if (wanted > p.need || BitCount(positions) < wanted) return false;
     const WordBits bit = WordBits{1} << i;
-    p.positionsOf[i] = positions;
-    for (std::uint32_t e = positions; e != 0; e &= e - 1) p.holders[std::countr_zero(e)] |= bit;
+    p.words.positionsOf[i] = positions;
+    for (std::uint32_t e = positions; e != 0; e &= e - 1) {
+      p.words.holders[std::countr_zero(e)] |= bit;
+    }
     for (std::int32_t j = 1; j <= wanted; ++j) p.demands.level[j] |= bit;
   }
   return true;
@@ -128,7 +143,7 @@ bool SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& nod
   if (n > MaxExactWords) return true;
   LeftOutProblem p;
   if (!StartLeftOut(node, dead, excludable, p) || !add(in, n, node, dead, p)) return false;
-  return Satisfiable(p.holders, p.positionsOf, p.demands, p.open, p.need);
+  return Satisfiable(p.words, p.demands, p.open, p.need);
 }
 
 }  // namespace
