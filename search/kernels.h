@@ -50,6 +50,15 @@ struct KernelOps {
   // once a word closes every position.
   std::uint32_t (*openPositions)(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
                                  std::uint32_t d, std::uint32_t open);
+  // Whether every leaf of the node is rejected, judged by a few words together. A leaf takes
+  // `remaining` of the free positions, and at most t - 1 of those a word holds, where t is the
+  // number of shared positions that would bring it closer than d. So with some words chosen,
+  // a leaf takes at most spent (their t - 1, summed) + |alive| (the free positions none of
+  // them holds) positions. Adds at most `rounds` words, each the one with the best gain
+  // |y & alive| - (t - 1), while that gain is positive.
+  bool (*covered)(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                  std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
+                  std::int32_t d, std::uint32_t rounds);
   // Whether some leaf of the node is open, decided exactly for a node whose leaves leave out
   // at most MaxExactLeftOut of its free positions (freeCount - remaining): among them every
   // position of `dead`, the others from `excludable`. A word that rejects some leaf demands

@@ -25,11 +25,20 @@ constexpr BinomialTable Binomials;
 // The list kernels may store a whole vector past the last word they keep.
 constexpr std::uint32_t StoreSlack = 16;
 
+// The cover test needs a pass over the list. Below a few children it costs more than visiting
+// them, and with many positions left out it seldom succeeds; where it kills less than a third
+// of the nodes it tries, by the number of positions they leave out, it is left out.
+constexpr std::int32_t CoverMinChildren = 2;
+constexpr std::uint32_t CoverRounds = 2;
+constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate counts
+
 // Nodes whose leaves leave out this many free positions or fewer get the exact test; above
 // that its search grows faster than what it saves.
 constexpr std::int32_t ExactLeftOut = 3;
 static_assert(ExactLeftOut <= MaxExactLeftOut);
-
+// The exact test of later children takes a list of at most MaxExactWords words; a longer one
+// that the filter is unlikely to bring down that far is not tried.
+constexpr std::uint32_t RestMaxWords = 2 * MaxExactWords;
 
 }  // namespace
 
@@ -78,6 +87,8 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
   deadPositions_[0] = 0;
   forcedIn_[0] = 0;
   seen_ = 0;
+  for (std::uint32_t& tries : coverTries_) tries = 0;
+  for (std::uint32_t& kills : coverKills_) kills = 0;
   Extend(words, 0, count);
 }
 
@@ -136,7 +147,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     // The leaves below the child take their other positions from those still alive.
     const std::uint32_t high = PositionsAfter(q, alive);
     if (!restTested && depth + 2 < w && BitCount(high) - (remaining - 1) <= ExactLeftOut &&
-        !childOnBegin && !childOnEnd) {
+        !childOnBegin && !childOnEnd && sizes_[depth] <= RestMaxWords) {
       // This child and the later ones leave out as many positions as one another (each later
       // child one more before it and one fewer after): together they are one node of this
       // prefix, with the positions from q on. One exact test of it usually rules them all out.
@@ -187,10 +198,34 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
       sizes_[depth + 1] = f.kept;
       deadPositions_[depth + 1] = f.deadChildren;
       forcedIn_[depth + 1] = high & ~excludable;
+      if (leftOut > ExactLeftOut && Covered(depth + 1, child, high & ~f.deadChildren)) continue;
       Node(depth + 1, child, high, childOnBegin, childOnEnd);
     }
     if (out_->full) return;
   }
+}
+
+bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
+  const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
+  // The node has |alive| - (r - 1) viable children.
+  if (BitCount(alive) - (r - 1) < CoverMinChildren) return false;
+  const std::int32_t leftOut = std::min(BitCount(alive) - r, 32);
+  std::uint32_t& tries = coverTries_[leftOut];
+  std::uint32_t& kills = coverKills_[leftOut];
+  if (tries >= CoverProbes && kills * 3 < tries) {
+    // Mostly in vain at this height: try again now and then in case the code has changed.
+    if ((++tries & 1023u) != 0) return false;
+    tries = kills = 0;
+  }
+  ++tries;
+  const bool covered = kernel_->covered(lists_[depth].data(), sizes_[depth], prefix, alive, 0, r,
+                                        static_cast<std::int32_t>(shape_.d), CoverRounds);
+  if (covered) ++kills;
+  if (tries >= (1u << 20)) {
+    tries /= 2;
+    kills /= 2;
+  }
+  return covered;
 }
 
 void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open,

@@ -43,7 +43,8 @@ struct WalkOutput {
 // the words that may still come closer than d to one of its leaves: a word too close to every
 // leaf kills the node, and one too far from all of them is dropped below. A word that rejects
 // every leaf holding a position makes that position dead for the whole subtree, and a node
-// whose leaves cannot find enough live positions is dead too.
+// whose leaves cannot find enough live positions is dead too; so is one whose leaves a few
+// words reject together (the cover test).
 //
 // Seen the other way round, a leaf of a node is the node's free positions less a few it leaves
 // out, and a word lets a leaf through only when the leaf leaves out enough positions inside
@@ -92,6 +93,8 @@ class TreeWalker {
   // Hands a leaf no word rejects to the output; false when the survivors are full.
   bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // Whether a few words of the new node's list together reject all its leaves.
+  // Whether a few words of the new node's list together reject all its leaves.
+  bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
   void Reserve(std::uint32_t depth, std::uint32_t size);
   void Push(std::uint32_t depth, std::uint32_t word);
 
@@ -104,6 +107,9 @@ class TreeWalker {
   std::uint32_t sizes_[32] = {};
   std::uint32_t deadPositions_[32] = {};
   std::uint32_t forcedIn_[32] = {};
+  // How often the cover test was tried and how often it killed, by left-out positions.
+  std::uint32_t coverTries_[33] = {};
+  std::uint32_t coverKills_[33] = {};
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
   WalkOutput* out_ = nullptr;

@@ -85,6 +85,23 @@ CD_AVX2 inline std::uint32_t AndLanes(__m256i v) {
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
 }
 
+// The lane with the largest gain, as (gain, word); gains of 0 or less count as none.
+CD_AVX2 inline void BestLane(__m256i gains, __m256i words, std::int32_t& gain,
+                             std::uint32_t& word) {
+  alignas(32) std::int32_t g[8];
+  alignas(32) std::uint32_t y[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(g), gains);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(y), words);
+  gain = 0;
+  word = 0;
+  for (std::uint32_t lane = 0; lane < 8; ++lane) {
+    if (g[lane] > gain) {
+      gain = g[lane];
+      word = y[lane];
+    }
+  }
+}
+
 struct FilterState {
   __m256i prefix, high, remaining, freeCount, distance, killsChild;
   __m256i dead, tightLimit, excludable;
@@ -173,6 +190,36 @@ CD_AVX2 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
   return open & AndLanes(still);
 }
 
+CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                     std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
+                     std::int32_t d, std::uint32_t rounds) {
+  const __m256i prefixV = _mm256_set1_epi32(static_cast<int>(prefix));
+  const __m256i costOffset = _mm256_set1_epi32(remaining - d);
+  std::int32_t allowed = spent + BitCount(alive);
+  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
+    const __m256i aliveV = _mm256_set1_epi32(static_cast<int>(alive));
+    __m256i bestGain = _mm256_setzero_si256();
+    __m256i bestWord = _mm256_setzero_si256();
+    for (std::uint32_t i = 0; i < n; i += 8) {
+      const __m256i valid = ValidLanes(n - i);
+      const __m256i y = Load(in + i, n - i);
+      const __m256i cost = _mm256_srai_epi32(
+          _mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefixV)), costOffset), 1);
+      const __m256i gain = _mm256_sub_epi32(BitCount32(_mm256_and_si256(y, aliveV)), cost);
+      const __m256i better = _mm256_and_si256(valid, _mm256_cmpgt_epi32(gain, bestGain));
+      bestGain = _mm256_blendv_epi8(bestGain, gain, better);
+      bestWord = _mm256_blendv_epi8(bestWord, y, better);
+    }
+    std::int32_t best = 0;
+    std::uint32_t word = 0;
+    BestLane(bestGain, bestWord, best, word);
+    if (best <= 0) return false;
+    alive &= ~word;
+    allowed -= best;
+  }
+  return allowed < remaining;
+}
+
 // Eight words per step; the bit sets get one byte per step.
 CD_AVX2 bool AddLeftOutWords8(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                               std::uint32_t dead, LeftOutProblem& p) {
@@ -241,8 +288,8 @@ CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x
 }  // namespace
 
 const KernelOps& Avx2Kernel() {
-  static const KernelOps ops{Kernel::Avx2, "avx2", Filter, OpenPositions, LeftOutOpen,
-                             AnyCloser};
+  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,   OpenPositions,
+                             Covered,      LeftOutOpen, AnyCloser};
   return ops;
 }
 

@@ -16,6 +16,20 @@ CD_AVX512 inline __mmask16 TailMask(std::uint32_t left) {
   return static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
 }
 
+// The lane with the largest gain, as (gain, word); gains of 0 or less count as none.
+CD_AVX512 inline void BestLane(__m512i gains, __m512i words, std::int32_t& gain,
+                               std::uint32_t& word) {
+  gain = _mm512_reduce_max_epi32(gains);
+  if (gain <= 0) {
+    gain = 0;
+    word = 0;
+    return;
+  }
+  const __mmask16 at = _mm512_cmpeq_epi32_mask(gains, _mm512_set1_epi32(gain));
+  word = static_cast<std::uint32_t>(
+      _mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_maskz_compress_epi32(at, words))));
+}
+
 CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                               std::uint32_t* out) {
   const __m512i prefix = _mm512_set1_epi32(static_cast<int>(node.prefix));
@@ -69,6 +83,37 @@ CD_AVX512 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
   return open & static_cast<std::uint32_t>(_mm512_reduce_and_epi32(still));
 }
 
+CD_AVX512 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
+                       std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
+                       std::int32_t d, std::uint32_t rounds) {
+  const __m512i prefixV = _mm512_set1_epi32(static_cast<int>(prefix));
+  const __m512i costOffset = _mm512_set1_epi32(remaining - d);
+  std::int32_t allowed = spent + static_cast<std::int32_t>(_mm_popcnt_u32(alive));
+  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
+    const __m512i aliveV = _mm512_set1_epi32(static_cast<int>(alive));
+    __m512i bestGain = _mm512_setzero_si512();
+    __m512i bestWord = _mm512_setzero_si512();
+    for (std::uint32_t i = 0; i < n; i += 16) {
+      const __mmask16 valid = TailMask(n - i);
+      const __m512i y = _mm512_maskz_loadu_epi32(valid, in + i);
+      const __m512i cost = _mm512_srai_epi32(
+          _mm512_add_epi32(_mm512_popcnt_epi32(_mm512_xor_si512(y, prefixV)), costOffset), 1);
+      const __m512i gain =
+          _mm512_sub_epi32(_mm512_popcnt_epi32(_mm512_and_si512(y, aliveV)), cost);
+      const __mmask16 better = _mm512_mask_cmpgt_epi32_mask(valid, gain, bestGain);
+      bestGain = _mm512_mask_mov_epi32(bestGain, better, gain);
+      bestWord = _mm512_mask_mov_epi32(bestWord, better, y);
+    }
+    std::int32_t best = 0;
+    std::uint32_t word = 0;
+    BestLane(bestGain, bestWord, best, word);
+    if (best <= 0) return false;
+    alive &= ~word;
+    allowed -= best;
+  }
+  return allowed < remaining;
+}
+
 CD_AVX512 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,
                          std::uint32_t d) {
   const __m512i xV = _mm512_set1_epi32(static_cast<int>(x));
@@ -90,8 +135,8 @@ CD_AVX512 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t
 const KernelOps& Avx512Kernel() {
   // The exact test is mostly scalar work: the AVX2 copy serves, as every CPU with AVX-512
   // has AVX2.
-  static const KernelOps ops{Kernel::Avx512, "avx512", Filter, OpenPositions,
-                             Avx2Kernel().leftOutOpen, AnyCloser};
+  static const KernelOps ops{Kernel::Avx512, "avx512",  Filter,   OpenPositions,
+                             Covered,        Avx2Kernel().leftOutOpen, AnyCloser};
   return ops;
 }
 

@@ -63,6 +63,27 @@ std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint3
   return open;
 }
 
+bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix, std::uint32_t alive,
+             std::int32_t spent, std::int32_t remaining, std::int32_t d, std::uint32_t rounds) {
+  std::int32_t allowed = spent + BitCount(alive);
+  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
+    std::int32_t bestGain = 0;
+    std::uint32_t bestWord = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t y = in[i];
+      const std::int32_t gain = BitCount(y & alive) - ((BitCount(y ^ prefix) + remaining - d) >> 1);
+      if (gain > bestGain) {
+        bestGain = gain;
+        bestWord = y;
+      }
+    }
+    if (bestGain <= 0) return false;
+    alive &= ~bestWord;
+    allowed -= bestGain;
+  }
+  return allowed < remaining;
+}
+
 bool LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                  std::uint32_t dead, std::uint32_t excludable) {
   return SolveLeftOut(in, n, node, dead, excludable, AddLeftOutWords);
@@ -78,8 +99,8 @@ bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::u
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar", Filter, OpenPositions, LeftOutOpen,
-                             AnyCloser};
+  static const KernelOps ops{Kernel::Scalar, "scalar", Filter,     OpenPositions,
+                             Covered,        LeftOutOpen, AnyCloser};
   return ops;
 }
 

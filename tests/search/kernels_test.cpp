@@ -1,5 +1,6 @@
 // @brief Each CPU kernel against the portable one, on lists of every length around the vector
-// widths, and the exact test of small nodes against their leaves, visited one by one.
+// widths, and the cover test and the exact test of small nodes against their leaves, visited
+// one by one.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -131,6 +132,39 @@ TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
   // The cases must reach both answers.
   EXPECT_GT(open, 100);
   EXPECT_GT(closed, 100);
+}
+
+// The cover test may only say "covered" when every leaf is rejected: checked by visiting the
+// leaves of small nodes one by one.
+TEST_P(KernelTest, CoverRulesOutOnlyRejectedLeaves) {
+  const KernelOps& kernel = KernelFor(GetParam());
+  std::mt19937 random(777);
+  int claims = 0;
+  for (int round = 0; round < 3000; ++round) {
+    ListCase c = RandomCase(random, 1 + random() % 30);
+    if (c.remaining < 1 || std::popcount(c.high) > 14) continue;
+    const bool covered =
+        kernel.covered(c.words.data(), static_cast<std::uint32_t>(c.words.size()), c.prefix,
+                       c.high, 0, c.remaining, c.distance, 3);
+    if (!covered) continue;
+    ++claims;
+    // Every choice of `remaining` positions out of high must lie too close to some word.
+    const std::uint32_t free = c.high;
+    for (std::uint32_t pick = 0; pick < (1u << std::popcount(free)); ++pick) {
+      if (std::popcount(pick) != c.remaining) continue;
+      std::uint32_t leaf = c.prefix;
+      std::uint32_t bits = free;
+      for (std::uint32_t k = 0; bits != 0; ++k, bits &= bits - 1) {
+        if (pick & (1u << k)) leaf |= bits & (0u - bits);
+      }
+      bool rejected = false;
+      for (const std::uint32_t y : c.words) {
+        rejected = rejected || std::popcount(y ^ leaf) < c.distance;
+      }
+      ASSERT_TRUE(rejected) << "leaf " << leaf << " is open";
+    }
+  }
+  EXPECT_GT(claims, 50);  // the cases must reach the claims they test
 }
 
 INSTANTIATE_TEST_SUITE_P(Machine, KernelTest, ::testing::ValuesIn(MachineKernels()),
