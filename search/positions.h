@@ -29,7 +29,15 @@ inline std::uint32_t PositionsAfter(std::int32_t q, std::uint32_t set) {
 // Every leaf below a node takes `remaining` of the live positions above its last one, so a
 // child can only take one that leaves remaining - 1 live positions above it.
 inline std::uint32_t ViableChildren(std::uint32_t alive, std::int32_t remaining) {
-  if (BitCount(alive) < remaining) return 0;
+  const std::int32_t count = BitCount(alive);
+  if (count < remaining) return 0;
+  // The lowest count - (remaining - 1) positions, taken from whichever end is nearer.
+  const std::int32_t keep = count - (remaining - 1);
+  if (keep < remaining - 1) {
+    std::uint32_t low = 0;
+    for (std::int32_t k = 0; k < keep; ++k, alive &= alive - 1) low |= alive & (0u - alive);
+    return low;
+  }
   for (std::int32_t k = 1; k < remaining; ++k) alive &= ~(0x80000000u >> std::countl_zero(alive));
   return alive;
 }

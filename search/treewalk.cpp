@@ -34,8 +34,12 @@ constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate coun
 
 // Nodes whose leaves leave out this many free positions or fewer get the exact test; above
 // that its search grows faster than what it saves.
-constexpr std::int32_t ExactLeftOut = 3;
-static_assert(ExactLeftOut <= MaxExactLeftOut);
+constexpr std::int32_t ExactLeftOut = 4;
+// The same for the test of a node's later children together, whose list is longer and whose
+// search costs more.
+constexpr std::int32_t RestLeftOut = 3;
+static_assert(ExactLeftOut <= MaxExactLeftOut && RestLeftOut <= MaxExactLeftOut);
+
 // The exact test of later children takes a list of at most MaxExactWords words; a longer one
 // that the filter is unlikely to bring down that far is not tried.
 constexpr std::uint32_t RestMaxWords = 2 * MaxExactWords;
@@ -137,7 +141,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
   // A node that leaves out few positions was tested whole when it was made.
-  bool restTested = depth > 0 && BitCount(free) - remaining <= ExactLeftOut;
+  bool restTested = depth > 0 && BitCount(free) - remaining <= std::min(ExactLeftOut, RestLeftOut);
   for (std::uint32_t children = RangeMask(lo, last) & ViableChildren(alive, remaining);
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
@@ -146,7 +150,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     const std::uint32_t child = prefix | 1u << q;
     // The leaves below the child take their other positions from those still alive.
     const std::uint32_t high = PositionsAfter(q, alive);
-    if (!restTested && depth + 2 < w && BitCount(high) - (remaining - 1) <= ExactLeftOut &&
+    if (!restTested && depth + 2 < w && BitCount(high) - (remaining - 1) <= RestLeftOut &&
         !childOnBegin && !childOnEnd && sizes_[depth] <= RestMaxWords) {
       // This child and the later ones leave out as many positions as one another (each later
       // child one more before it and one fewer after): together they are one node of this
