@@ -141,7 +141,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
   // A node that leaves out few positions was tested whole when it was made.
-  bool restTested = depth > 0 && BitCount(free) - remaining <= std::min(ExactLeftOut, RestLeftOut);
+  bool restTested = depth > 0 && BitCount(free) - remaining <= RestLeftOut;
   for (std::uint32_t children = RangeMask(lo, last) & ViableChildren(alive, remaining);
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
@@ -184,7 +184,9 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
       if (leftOut == 1 && !childOnBegin && !childOnEnd) {
         // Each leaf leaves out one position, and the words that reject some leaf are all
         // tight: the open leaves are those that leave out a position of `excludable`.
-        if (!LeaveOneOut(depth, child | high, excludable)) return;
+        if (!LeaveOneOut(depth, lists_[depth + 1].data(), f.kept, child | high, excludable)) {
+          return;
+        }
         continue;
       }
       if (leftOut == 2 && !childOnBegin && !childOnEnd &&
@@ -266,11 +268,14 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   return kernel_->leftOutOpen(list, f.kept, shape, dead, excludable);
 }
 
-bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, std::uint32_t all, std::uint32_t open) {
+bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list,
+                             std::uint32_t size, std::uint32_t all, std::uint32_t open) {
   // Leaving out a higher position gives a leaf that comes earlier.
   for (; open != 0; open &= ~(0x80000000u >> std::countl_zero(open))) {
-    const std::uint32_t out = 0x80000000u >> std::countl_zero(open);
-    if (!Emit(all & ~out, listDepth)) return false;
+    const std::uint32_t leaf = all & ~(0x80000000u >> std::countl_zero(open));
+    // The kernel's word on what may be left out is trusted for speed, not for the result.
+    if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
+    if (!Emit(leaf, listDepth)) return false;
     // Two of these leaves lie at distance 2: above that, the first open one is the only.
     if (out_->table != nullptr && shape_.d > 2) return true;
   }
@@ -307,7 +312,9 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
     for (std::uint32_t b = partner[lowA] & ~((2u << lowA) - 1u); b != 0;) {
       const std::int32_t lowB = 31 - std::countl_zero(b);
       b &= ~(1u << lowB);
-      if (!Emit(all & ~(1u << lowA) & ~(1u << lowB), listDepth)) return false;
+      const std::uint32_t leaf = all & ~(1u << lowA) & ~(1u << lowB);
+      if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
+      if (!Emit(leaf, listDepth)) return false;
       if (out_->table != nullptr) return true;
     }
   }

@@ -87,7 +87,11 @@ class TreeWalker {
   // by the list of depth; uses the list of depth + 1 as room.
   bool RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
                 std::int32_t remaining);
-  bool LeaveOneOut(std::uint32_t listDepth, std::uint32_t all, std::uint32_t open);
+  // The open leaves of a child that leaves out one position (all & ~(1 << e) for e in `open`)
+  // or two (prefix | high less two positions of `excludable`), judged by the child's list,
+  // handed to the output in order; false when the survivors are full.
+  bool LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list, std::uint32_t size,
+                   std::uint32_t all, std::uint32_t open);
   bool LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list, std::uint32_t size,
                    std::uint32_t prefix, std::uint32_t high, std::uint32_t excludable);
   // Hands a leaf no word rejects to the output; false when the survivors are full.

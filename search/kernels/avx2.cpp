@@ -250,7 +250,8 @@ CD_AVX2 bool AddLeftOutWords8(const std::uint32_t* in, std::uint32_t n, const No
     if (LaneMask(_mm256_and_si256(wants, unmet)) != 0) return false;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.words.positionsOf + i), positions);
     for (std::int32_t j = 1; j <= p.need; ++j) {
-      const __m256i atLeast = _mm256_and_si256(wants, _mm256_cmpgt_epi32(wanted, _mm256_set1_epi32(j - 1)));
+      const __m256i atLeast =
+          _mm256_and_si256(wants, _mm256_cmpgt_epi32(wanted, _mm256_set1_epi32(j - 1)));
       p.demands.level[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
     }
     // Position q of each word to the sign bit, which the lane mask reads, from the highest

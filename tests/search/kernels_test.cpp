@@ -88,7 +88,9 @@ std::vector<std::uint32_t> OpenLeaves(const ListCase& c) {
       if (pick & (1u << k)) leaf |= bits & (0u - bits);
     }
     bool rejected = false;
-    for (const std::uint32_t y : c.words) rejected = rejected || std::popcount(y ^ leaf) < c.distance;
+    for (const std::uint32_t y : c.words) {
+      rejected = rejected || std::popcount(y ^ leaf) < c.distance;
+    }
     if (!rejected) open.push_back(leaf);
   }
   return open;
