@@ -22,8 +22,6 @@ struct BinomialTable {
 };
 constexpr BinomialTable Binomials;
 
-// The list kernels may store a whole vector past the last word they keep.
-constexpr std::uint32_t StoreSlack = 16;
 
 // The cover test needs a pass over the list. Below a few children it costs more than visiting
 // them, and with many positions left out it seldom succeeds; where it kills less than a third
@@ -352,11 +350,9 @@ bool TreeWalker::Emit(std::uint32_t x, std::uint32_t listDepth) {
   return true;
 }
 
-void TreeWalker::Reserve(std::uint32_t depth, std::uint32_t size) {
+void TreeWalker::Grow(std::uint32_t depth, std::uint32_t size) {
   std::vector<std::uint32_t>& list = lists_[depth];
-  if (list.size() < size + StoreSlack) {
-    list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
-  }
+  list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
 }
 
 void TreeWalker::Push(std::uint32_t depth, std::uint32_t word) {

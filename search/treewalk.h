@@ -60,6 +60,9 @@ struct WalkOutput {
 // reached their size.
 class TreeWalker {
  public:
+  // The list kernels may store a whole vector past the last word they keep.
+  static constexpr std::uint32_t StoreSlack = 16;
+
   // Starts a pass with the words words[0, count) as the accepted ones.
   void Start(const PassShape& shape, const KernelOps& kernel, const std::uint32_t* words,
              std::uint32_t count);
@@ -99,7 +102,10 @@ class TreeWalker {
   // Whether a few words of the new node's list together reject all its leaves.
   // Whether a few words of the new node's list together reject all its leaves.
   bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
-  void Reserve(std::uint32_t depth, std::uint32_t size);
+  void Reserve(std::uint32_t depth, std::uint32_t size) {
+    if (lists_[depth].size() < size + StoreSlack) Grow(depth, size);
+  }
+  void Grow(std::uint32_t depth, std::uint32_t size);
   void Push(std::uint32_t depth, std::uint32_t word);
 
   PassShape shape_;
