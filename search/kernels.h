@@ -20,6 +20,8 @@ struct NodeShape {
 };
 
 inline constexpr std::uint32_t NoKiller = 0xFFFFFFFFu;
+inline constexpr std::int32_t MaxExactLeftOut = 6;
+inline constexpr std::uint32_t MaxExactWords = 64;
 
 struct FilterResult {
   std::uint32_t kept = 0;
@@ -27,6 +29,9 @@ struct FilterResult {
   // Next positions q for which one word alone is closer than D to every leaf of the child
   // prefix | 1 << q: those children need no visit.
   std::uint32_t deadChildren = 0;
+  // The AND of the words one position short of killing the node: a leaf leaves out
+  // |high| - remaining free positions, and it must leave out all of them inside each such word.
+  std::uint32_t excludable = 0xFFFFFFFFu;
 };
 
 // The list functions of one instruction set. Every one of them reads only in[0, n).
@@ -54,6 +59,13 @@ struct KernelOps {
   bool (*covered)(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
                   std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
                   std::int32_t d, std::uint32_t rounds);
+  // Whether some leaf of the node is open, decided exactly for a node whose leaves leave out
+  // at most MaxExactLeftOut of its free positions (freeCount - remaining): among them every
+  // position of `dead`, the others from `excludable`. A word that rejects some leaf demands
+  // that a leaf leave out at least |y & high| - (t - 1) positions inside it. Lists longer
+  // than MaxExactWords are not looked at: true.
+  bool (*leftOutOpen)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                      std::uint32_t dead, std::uint32_t excludable);
   // Whether some word lies closer than d to x; looks at the newest (highest index) words first.
   bool (*anyCloser)(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d);
 };

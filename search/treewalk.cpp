@@ -5,6 +5,8 @@
 #include <bit>
 #include <utility>
 
+#include "search/positions.h"
+
 namespace cdist {
 
 namespace {
@@ -20,49 +22,25 @@ struct BinomialTable {
 };
 constexpr BinomialTable Binomials;
 
-// The list kernels may store a whole vector past the last word they keep.
-constexpr std::uint32_t StoreSlack = 16;
 
 // The cover test needs a pass over the list. Below a few children it costs more than visiting
-// them, and far from the leaves it seldom succeeds; where it keeps failing it is left out.
-constexpr std::int32_t CoverMaxRemaining = 8;
+// them, and with many positions left out it seldom succeeds; where it kills less than a third
+// of the nodes it tries, by the number of positions they leave out, it is left out.
 constexpr std::int32_t CoverMinChildren = 2;
 constexpr std::uint32_t CoverRounds = 2;
 constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate counts
 
-// Portable: the baseline instruction set has no popcount instruction.
-inline std::int32_t BitCount(std::uint32_t v) {
-  v = v - ((v >> 1) & 0x55555555u);
-  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
-}
+// Nodes whose leaves leave out this many free positions or fewer get the exact test; above
+// that its search grows faster than what it saves.
+constexpr std::int32_t ExactLeftOut = 4;
+// The same for the test of a node's later children together, whose list is longer and whose
+// search costs more.
+constexpr std::int32_t RestLeftOut = 3;
+static_assert(ExactLeftOut <= MaxExactLeftOut && RestLeftOut <= MaxExactLeftOut);
 
-// Positions lo..hi as a mask.
-std::uint32_t RangeMask(std::int32_t lo, std::int32_t hi) {
-  if (hi < lo) return 0;
-  const std::uint32_t upTo = hi >= 31 ? 0xFFFFFFFFu : (1u << (hi + 1)) - 1u;
-  return lo <= 0 ? upTo : upTo & ~((1u << lo) - 1u);
-}
-
-// The positions of `set` above q.
-std::uint32_t PositionsAfter(std::int32_t q, std::uint32_t set) {
-  return q < 0 ? set : q >= 31 ? 0 : set & ~((2u << q) - 1u);
-}
-
-// Every leaf below a node takes `remaining` of the live positions above its last one, so a
-// child can only take one that leaves remaining - 1 live positions above it.
-std::uint32_t ViableChildren(std::uint32_t alive, std::int32_t remaining) {
-  if (BitCount(alive) < remaining) return 0;
-  for (std::int32_t k = 1; k < remaining; ++k) alive &= ~(0x80000000u >> std::countl_zero(alive));
-  return alive;
-}
-
-void Positions(std::uint32_t word, std::uint8_t* positions) {
-  for (std::uint32_t j = 0; word != 0; ++j, word &= word - 1) {
-    positions[j] = static_cast<std::uint8_t>(std::countr_zero(word));
-  }
-}
+// The exact test of later children takes a list of at most MaxExactWords words; a longer one
+// that the filter is unlikely to bring down that far is not tried.
+constexpr std::uint32_t RestMaxWords = 2 * MaxExactWords;
 
 }  // namespace
 
@@ -109,6 +87,7 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
   rootKilled_ = false;
   sizes_[0] = 0;
   deadPositions_[0] = 0;
+  forcedIn_[0] = 0;
   seen_ = 0;
   for (std::uint32_t& tries : coverTries_) tries = 0;
   for (std::uint32_t& kills : coverKills_) kills = 0;
@@ -153,10 +132,15 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   const std::uint32_t w = shape_.w;
   const std::int32_t lo = onBegin ? begin_[depth] : 0;
   const std::int32_t hi = onEnd ? end_[depth] : 31;
+  // Every leaf holds the positions forced in, so no child may pass over one.
+  const std::int32_t last =
+      forcedIn_[depth] != 0 ? std::min(hi, std::countr_zero(forcedIn_[depth])) : hi;
   // A position dead here stays dead below: the word that kills it only comes closer.
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
-  for (std::uint32_t children = RangeMask(lo, hi) & ViableChildren(alive, remaining);
+  // A node that leaves out few positions was tested whole when it was made.
+  bool restTested = depth > 0 && BitCount(free) - remaining <= RestLeftOut;
+  for (std::uint32_t children = RangeMask(lo, last) & ViableChildren(alive, remaining);
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
     const bool childOnBegin = onBegin && q == lo;
@@ -164,6 +148,14 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     const std::uint32_t child = prefix | 1u << q;
     // The leaves below the child take their other positions from those still alive.
     const std::uint32_t high = PositionsAfter(q, alive);
+    if (!restTested && depth + 2 < w && BitCount(high) - (remaining - 1) <= RestLeftOut &&
+        !childOnBegin && !childOnEnd && sizes_[depth] <= RestMaxWords) {
+      // This child and the later ones leave out as many positions as one another (each later
+      // child one more before it and one fewer after): together they are one node of this
+      // prefix, with the positions from q on. One exact test of it usually rules them all out.
+      restTested = true;
+      if (!RestOpen(depth, prefix, high | 1u << q, remaining)) return;
+    }
     if (depth + 2 == w) {
       Settle(depth, child, high, childOnBegin, childOnEnd);
     } else if (BitCount(high) == remaining - 1 && !childOnBegin && !childOnEnd) {
@@ -180,9 +172,37 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
         std::swap(lists_[depth][0], lists_[depth][f.killer]);
         continue;
       }
+      // Every leaf leaves out |high| - (remaining - 1) free positions, the dead ones among
+      // them, and all inside each word one position short of killing the node.
+      const std::uint32_t excludable = high & f.excludable;
+      const std::int32_t leftOut = BitCount(high) - (remaining - 1);
+      if (BitCount(excludable) < leftOut || (f.deadChildren & high & ~excludable) != 0) {
+        continue;
+      }
+      if (leftOut == 1 && !childOnBegin && !childOnEnd) {
+        // Each leaf leaves out one position, and the words that reject some leaf are all
+        // tight: the open leaves are those that leave out a position of `excludable`.
+        if (!LeaveOneOut(depth, lists_[depth + 1].data(), f.kept, child | high, excludable)) {
+          return;
+        }
+        continue;
+      }
+      if (leftOut == 2 && !childOnBegin && !childOnEnd &&
+          (out_->table == nullptr || shape_.d > 4)) {
+        if (!LeaveTwoOut(depth, lists_[depth + 1].data(), f.kept, child, high, excludable)) {
+          return;
+        }
+        continue;
+      }
+      if (leftOut <= ExactLeftOut &&
+          !kernel_->leftOutOpen(lists_[depth + 1].data(), f.kept, shape, f.deadChildren & high,
+                                excludable)) {
+        continue;
+      }
       sizes_[depth + 1] = f.kept;
       deadPositions_[depth + 1] = f.deadChildren;
-      if (Covered(depth + 1, child, high & ~f.deadChildren)) continue;
+      forcedIn_[depth + 1] = high & ~excludable;
+      if (leftOut > ExactLeftOut && Covered(depth + 1, child, high & ~f.deadChildren)) continue;
       Node(depth + 1, child, high, childOnBegin, childOnEnd);
     }
     if (out_->full) return;
@@ -192,10 +212,11 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
 bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
   const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
   // The node has |alive| - (r - 1) viable children.
-  if (r > CoverMaxRemaining || BitCount(alive) - (r - 1) < CoverMinChildren) return false;
-  std::uint32_t& tries = coverTries_[r];
-  std::uint32_t& kills = coverKills_[r];
-  if (tries >= CoverProbes && kills * 4 < tries) {
+  if (BitCount(alive) - (r - 1) < CoverMinChildren) return false;
+  const std::int32_t leftOut = std::min(BitCount(alive) - r, 32);
+  std::uint32_t& tries = coverTries_[leftOut];
+  std::uint32_t& kills = coverKills_[leftOut];
+  if (tries >= CoverProbes && kills * 3 < tries) {
     // Mostly in vain at this height: try again now and then in case the code has changed.
     if ((++tries & 1023u) != 0) return false;
     tries = kills = 0;
@@ -224,6 +245,78 @@ void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
     // Two leaves of one node lie at distance 2: above that, the first open one is the only.
     if (out_->table != nullptr && shape_.d > 2) return;
   }
+}
+
+bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
+                          std::int32_t remaining) {
+  const NodeShape shape{prefix, rest, remaining, BitCount(rest),
+                        static_cast<std::int32_t>(shape_.d)};
+  Reserve(depth + 1, sizes_[depth]);
+  std::uint32_t* list = lists_[depth + 1].data();
+  const FilterResult f = kernel_->filter(lists_[depth].data(), sizes_[depth], shape, list);
+  if (f.killer != NoKiller) {
+    std::swap(lists_[depth][0], lists_[depth][f.killer]);
+    return false;
+  }
+  const std::uint32_t excludable = rest & f.excludable;
+  const std::uint32_t dead = f.deadChildren & rest;
+  if (BitCount(excludable) < shape.freeCount - remaining || (dead & ~excludable) != 0) {
+    return false;
+  }
+  return kernel_->leftOutOpen(list, f.kept, shape, dead, excludable);
+}
+
+bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list,
+                             std::uint32_t size, std::uint32_t all, std::uint32_t open) {
+  // Leaving out a higher position gives a leaf that comes earlier.
+  for (; open != 0; open &= ~(0x80000000u >> std::countl_zero(open))) {
+    const std::uint32_t leaf = all & ~(0x80000000u >> std::countl_zero(open));
+    // The kernel's word on what may be left out is trusted for speed, not for the result.
+    if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
+    if (!Emit(leaf, listDepth)) return false;
+    // Two of these leaves lie at distance 2: above that, the first open one is the only.
+    if (out_->table != nullptr && shape_.d > 2) return true;
+  }
+  return true;
+}
+
+bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
+                             std::uint32_t size, std::uint32_t prefix, std::uint32_t high,
+                             std::uint32_t excludable) {
+  // A leaf leaves out two positions a < b of `excludable` (the words that demand two hold
+  // both); each word that demands one must hold a or b. partner[a]: the positions that every
+  // such word without a holds.
+  const std::int32_t r = static_cast<std::int32_t>(BitCount(high)) - 2;
+  const std::int32_t d = static_cast<std::int32_t>(shape_.d);
+  std::uint32_t partner[32];
+  for (std::uint32_t e = excludable; e != 0; e &= e - 1) {
+    partner[std::countr_zero(e)] = excludable;
+  }
+  for (std::uint32_t i = 0; i < size; ++i) {
+    const std::uint32_t y = list[i];
+    const std::int32_t h = BitCount(y & high);
+    // The leaf takes h - |E & y| positions of y and is rejected when it takes t of them.
+    const std::int32_t t = ((BitCount(y ^ prefix) + r - d) >> 1) + 1;
+    if (h - t + 1 != 1) continue;
+    for (std::uint32_t e = excludable & ~y; e != 0; e &= e - 1) {
+      partner[std::countr_zero(e)] &= y;
+    }
+  }
+  // The leaf that leaves out higher positions comes first.
+  const std::uint32_t all = prefix | high;
+  for (std::uint32_t a = excludable; a != 0;) {
+    const std::int32_t lowA = 31 - std::countl_zero(a);
+    a &= ~(1u << lowA);
+    for (std::uint32_t b = partner[lowA] & ~((2u << lowA) - 1u); b != 0;) {
+      const std::int32_t lowB = 31 - std::countl_zero(b);
+      b &= ~(1u << lowB);
+      const std::uint32_t leaf = all & ~(1u << lowA) & ~(1u << lowB);
+      if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
+      if (!Emit(leaf, listDepth)) return false;
+      if (out_->table != nullptr) return true;
+    }
+  }
+  return true;
 }
 
 bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
@@ -257,11 +350,9 @@ bool TreeWalker::Emit(std::uint32_t x, std::uint32_t listDepth) {
   return true;
 }
 
-void TreeWalker::Reserve(std::uint32_t depth, std::uint32_t size) {
+void TreeWalker::Grow(std::uint32_t depth, std::uint32_t size) {
   std::vector<std::uint32_t>& list = lists_[depth];
-  if (list.size() < size + StoreSlack) {
-    list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
-  }
+  list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
 }
 
 void TreeWalker::Push(std::uint32_t depth, std::uint32_t word) {

@@ -44,15 +44,25 @@ struct WalkOutput {
 // leaf kills the node, and one too far from all of them is dropped below. A word that rejects
 // every leaf holding a position makes that position dead for the whole subtree, and a node
 // whose leaves cannot find enough live positions is dead too; so is one whose leaves a few
-// words reject together (the cover test), and a child left with a single leaf is tested by
-// that leaf alone. The last position of a node is settled for all its leaves in one pass.
-// Which words the list holds, and in which order, changes only how soon a leaf is rejected,
-// never whether it is.
+// words reject together (the cover test).
+//
+// Seen the other way round, a leaf of a node is the node's free positions less a few it leaves
+// out, and a word lets a leaf through only when the leaf leaves out enough positions inside
+// the word. A word that demands as many as the leaves leave out names the only positions they
+// may leave out; the rest are forced into every leaf. Where the leaves leave out only a few
+// positions, an exact search over the positions to leave out decides whether any leaf is open,
+// for a child and for all of a node's later children at once. A child left with a single leaf
+// is tested by that leaf alone, and the last position of a node is settled for all its leaves
+// in one pass. Which words the list holds, and in which order, changes only how soon a leaf is
+// rejected, never whether it is.
 //
 // Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
 // reached their size.
 class TreeWalker {
  public:
+  // The list kernels may store a whole vector past the last word they keep.
+  static constexpr std::uint32_t StoreSlack = 16;
+
   // Starts a pass with the words words[0, count) as the accepted ones.
   void Start(const PassShape& shape, const KernelOps& kernel, const std::uint32_t* words,
              std::uint32_t count);
@@ -74,11 +84,28 @@ class TreeWalker {
   // A child whose leaves take all its live positions has one leaf. False when the survivors
   // are full.
   bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
+  // The leaves all & ~(1 << e) for e in `open`, none rejected by the list of listDepth; false
+  // when the survivors are full.
+  // Whether some leaf of prefix with `remaining` more positions from `rest` is open, judged
+  // by the list of depth; uses the list of depth + 1 as room.
+  bool RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
+                std::int32_t remaining);
+  // The open leaves of a child that leaves out one position (all & ~(1 << e) for e in `open`)
+  // or two (prefix | high less two positions of `excludable`), judged by the child's list,
+  // handed to the output in order; false when the survivors are full.
+  bool LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list, std::uint32_t size,
+                   std::uint32_t all, std::uint32_t open);
+  bool LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list, std::uint32_t size,
+                   std::uint32_t prefix, std::uint32_t high, std::uint32_t excludable);
   // Hands a leaf no word rejects to the output; false when the survivors are full.
   bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // Whether a few words of the new node's list together reject all its leaves.
+  // Whether a few words of the new node's list together reject all its leaves.
   bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
-  void Reserve(std::uint32_t depth, std::uint32_t size);
+  void Reserve(std::uint32_t depth, std::uint32_t size) {
+    if (lists_[depth].size() < size + StoreSlack) Grow(depth, size);
+  }
+  void Grow(std::uint32_t depth, std::uint32_t size);
   void Push(std::uint32_t depth, std::uint32_t word);
 
   PassShape shape_;
@@ -89,7 +116,8 @@ class TreeWalker {
   std::vector<std::uint32_t> lists_[32];
   std::uint32_t sizes_[32] = {};
   std::uint32_t deadPositions_[32] = {};
-  // How often the cover test was tried and how often it killed, by remaining positions.
+  std::uint32_t forcedIn_[32] = {};
+  // How often the cover test was tried and how often it killed, by left-out positions.
   std::uint32_t coverTries_[33] = {};
   std::uint32_t coverKills_[33] = {};
   std::uint8_t begin_[32] = {};

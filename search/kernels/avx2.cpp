@@ -2,6 +2,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <bit>
 
 #include "search/kernels.h"
 
@@ -41,6 +42,18 @@ CD_AVX2 inline __m256i BitCount32(__m256i v) {
 CD_AVX2 inline std::int32_t BitCount(std::uint32_t v) {
   return static_cast<std::int32_t>(_mm_popcnt_u32(v));
 }
+
+}  // namespace
+}  // namespace cdist
+
+// The exact test, compiled for this instruction set.
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt")
+#include "search/kernels/leftout.h"
+#pragma GCC pop_options
+
+namespace cdist {
+namespace {
 
 CD_AVX2 inline std::uint32_t LaneMask(__m256i v) {
   return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(v)));
@@ -91,7 +104,7 @@ CD_AVX2 inline void BestLane(__m256i gains, __m256i words, std::int32_t& gain,
 
 struct FilterState {
   __m256i prefix, high, remaining, freeCount, distance, killsChild;
-  __m256i dead;
+  __m256i dead, tightLimit, excludable;
   std::uint32_t kept;
 };
 
@@ -107,13 +120,18 @@ CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
   const __m256i dist = BitCount32(_mm256_xor_si256(y, s.prefix));
   const __m256i h = BitCount32(_mm256_and_si256(y, s.high));
   const __m256i base = _mm256_add_epi32(dist, s.remaining);
-  const __m256i forced =
-      _mm256_max_epi32(zero, _mm256_sub_epi32(_mm256_add_epi32(h, s.remaining), s.freeCount));
+  const __m256i spare = _mm256_sub_epi32(_mm256_add_epi32(h, s.remaining), s.freeCount);
+  const __m256i forced = _mm256_max_epi32(zero, spare);
   const __m256i farthest = _mm256_sub_epi32(base, _mm256_slli_epi32(forced, 1));
   __m256i kill = _mm256_cmpgt_epi32(s.distance, farthest);
   if (Tail) kill = _mm256_and_si256(kill, valid);
   const std::uint32_t killers = LaneMask(kill);
   if (killers != 0) return killers;
+  // Tight: the leaves that y lets through take every free position outside y.
+  __m256i loose = _mm256_or_si256(_mm256_cmpgt_epi32(farthest, s.tightLimit),
+                                  _mm256_cmpgt_epi32(zero, spare));
+  if (Tail) loose = _mm256_or_si256(loose, _mm256_xor_si256(valid, _mm256_set1_epi32(-1)));
+  s.excludable = _mm256_and_si256(s.excludable, _mm256_or_si256(y, loose));
   // Lanes past the end hold y = 0, which adds nothing to the dead positions.
   s.dead = _mm256_or_si256(s.dead, _mm256_and_si256(y, _mm256_cmpgt_epi32(s.killsChild, dist)));
   const __m256i nearest =
@@ -139,6 +157,8 @@ CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const Node
   s.distance = _mm256_set1_epi32(node.distance);
   s.killsChild = _mm256_set1_epi32(node.distance - node.remaining + 2);
   s.dead = _mm256_setzero_si256();
+  s.tightLimit = _mm256_set1_epi32(node.distance + 1);
+  s.excludable = _mm256_set1_epi32(-1);
   s.kept = 0;
   std::uint32_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -149,7 +169,7 @@ CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const Node
     const std::uint32_t killers = FilterStep<true>(s, in + i, n - i, out);
     if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
   }
-  return {s.kept, NoKiller, OrLanes(s.dead)};
+  return {s.kept, NoKiller, OrLanes(s.dead), AndLanes(s.excludable)};
 }
 
 CD_AVX2 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
@@ -200,6 +220,55 @@ CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t pre
   return allowed < remaining;
 }
 
+// Eight words per step; the bit sets get one byte per step.
+CD_AVX2 bool AddLeftOutWords8(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                              std::uint32_t dead, LeftOutProblem& p) {
+  const __m256i prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
+  const __m256i high = _mm256_set1_epi32(static_cast<int>(node.high));
+  const __m256i deadV = _mm256_set1_epi32(static_cast<int>(dead));
+  const __m256i open = _mm256_set1_epi32(static_cast<int>(p.open));
+  const __m256i offset = _mm256_set1_epi32(node.remaining - node.distance);
+  const __m256i need = _mm256_set1_epi32(p.need);
+  const __m256i zero = _mm256_setzero_si256();
+  if (p.open == 0) return AddLeftOutWords(in, n, node, dead, p);
+  const int top = 31 - std::countl_zero(p.open);
+  const int bottom = std::countr_zero(p.open);
+  for (int q = bottom; q <= top; ++q) p.words.holders[q] = 0;
+  for (std::uint32_t i = 0; i < n; i += 8) {
+    const __m256i valid = ValidLanes(n - i);
+    const __m256i y = Load(in + i, n - i);
+    const __m256i wanted = _mm256_sub_epi32(
+        _mm256_sub_epi32(BitCount32(_mm256_and_si256(y, high)),
+                         _mm256_srai_epi32(
+                             _mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefix)), offset),
+                             1)),
+        BitCount32(_mm256_and_si256(y, deadV)));
+    const __m256i positions = _mm256_and_si256(y, open);
+    const __m256i wants = _mm256_and_si256(valid, _mm256_cmpgt_epi32(wanted, zero));
+    const __m256i unmet = _mm256_or_si256(_mm256_cmpgt_epi32(wanted, need),
+                                          _mm256_cmpgt_epi32(wanted, BitCount32(positions)));
+    if (LaneMask(_mm256_and_si256(wants, unmet)) != 0) return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.words.positionsOf + i), positions);
+    for (std::int32_t j = 1; j <= p.need; ++j) {
+      const __m256i atLeast =
+          _mm256_and_si256(wants, _mm256_cmpgt_epi32(wanted, _mm256_set1_epi32(j - 1)));
+      p.demands.level[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
+    }
+    // Position q of each word to the sign bit, which the lane mask reads, from the highest
+    // open position down; positions that are not open hold no word.
+    __m256i atSign = _mm256_sll_epi32(positions, _mm_cvtsi32_si128(31 - top));
+    for (int q = top; q >= bottom; --q, atSign = _mm256_slli_epi32(atSign, 1)) {
+      p.words.holders[q] |= static_cast<WordBits>(LaneMask(atSign)) << i;
+    }
+  }
+  return true;
+}
+
+CD_AVX2 bool LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                         std::uint32_t dead, std::uint32_t excludable) {
+  return SolveLeftOut(in, n, node, dead, excludable, AddLeftOutWords8);
+}
+
 CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,
                        std::uint32_t d) {
   const __m256i xV = _mm256_set1_epi32(static_cast<int>(x));
@@ -220,7 +289,8 @@ CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x
 }  // namespace
 
 const KernelOps& Avx2Kernel() {
-  static const KernelOps ops{Kernel::Avx2, "avx2", Filter, OpenPositions, Covered, AnyCloser};
+  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,   OpenPositions,
+                             Covered,      LeftOutOpen, AnyCloser};
   return ops;
 }
 

@@ -39,7 +39,9 @@ CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const No
   const __m512i distance = _mm512_set1_epi32(node.distance);
   const __m512i zero = _mm512_setzero_si512();
   const __m512i killsChild = _mm512_set1_epi32(node.distance - node.remaining + 2);
+  const __m512i tightLimit = _mm512_set1_epi32(node.distance + 2);
   __m512i dead = zero;
+  __m512i excludable = _mm512_set1_epi32(-1);
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < n; i += 16) {
     // The last step reads only the words that are there.
@@ -48,11 +50,15 @@ CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const No
     const __m512i dist = _mm512_popcnt_epi32(_mm512_xor_si512(y, prefix));
     const __m512i h = _mm512_popcnt_epi32(_mm512_and_si512(y, high));
     const __m512i base = _mm512_add_epi32(dist, remaining);
-    const __m512i forced =
-        _mm512_max_epi32(zero, _mm512_sub_epi32(_mm512_add_epi32(h, remaining), freeCount));
+    const __m512i spare = _mm512_sub_epi32(_mm512_add_epi32(h, remaining), freeCount);
+    const __m512i forced = _mm512_max_epi32(zero, spare);
     const __m512i farthest = _mm512_sub_epi32(base, _mm512_slli_epi32(forced, 1));
     const __mmask16 kill = _mm512_mask_cmplt_epi32_mask(valid, farthest, distance);
     if (kill != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(kill)), 0};
+    // Tight: the leaves that y lets through take every free position outside y.
+    const __mmask16 tight = _mm512_mask_cmplt_epi32_mask(valid, farthest, tightLimit) &
+                            _mm512_cmpge_epi32_mask(spare, zero);
+    excludable = _mm512_mask_and_epi32(excludable, tight, excludable, y);
     dead = _mm512_mask_or_epi32(dead, _mm512_mask_cmplt_epi32_mask(valid, dist, killsChild),
                                 dead, y);
     const __m512i nearest =
@@ -61,7 +67,8 @@ CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const No
     _mm512_mask_compressstoreu_epi32(out + kept, keep, y);
     kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
   }
-  return {kept, NoKiller, static_cast<std::uint32_t>(_mm512_reduce_or_epi32(dead))};
+  return {kept, NoKiller, static_cast<std::uint32_t>(_mm512_reduce_or_epi32(dead)),
+          static_cast<std::uint32_t>(_mm512_reduce_and_epi32(excludable))};
 }
 
 CD_AVX512 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
@@ -133,7 +140,10 @@ CD_AVX512 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
-  static const KernelOps ops{Kernel::Avx512, "avx512", Filter, OpenPositions, Covered, AnyCloser};
+  // The exact test is mostly scalar work: the AVX2 copy serves, as every CPU with AVX-512
+  // has AVX2.
+  static const KernelOps ops{Kernel::Avx512, "avx512",  Filter,   OpenPositions,
+                             Covered,        Avx2Kernel().leftOutOpen, AnyCloser};
   return ops;
 }
 

@@ -16,6 +16,14 @@ inline std::int32_t BitCount(std::uint32_t v) {
   return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
 }
 
+}  // namespace
+}  // namespace cdist
+
+#include "search/kernels/leftout.h"
+
+namespace cdist {
+namespace {
+
 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                     std::uint32_t* out) {
   const std::int32_t r = node.remaining;
@@ -25,8 +33,11 @@ FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& n
     const std::uint32_t y = in[i];
     const std::int32_t dist = BitCount(y ^ node.prefix);
     const std::int32_t h = BitCount(y & node.high);
-    const std::int32_t farthest = dist + r - 2 * std::max(0, h + r - node.freeCount);
+    const std::int32_t spare = h + r - node.freeCount;
+    const std::int32_t farthest = dist + r - 2 * std::max(0, spare);
     if (farthest < d) return {0, i, 0};
+    // Tight: the leaves that y lets through take every free position outside y.
+    if (farthest < d + 2 && spare >= 0) result.excludable &= y;
     const std::int32_t nearest = dist + r - 2 * std::min(h, r);
     out[result.kept] = y;
     result.kept += nearest < d ? 1u : 0u;
@@ -73,6 +84,11 @@ bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix, std
   return allowed < remaining;
 }
 
+bool LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                 std::uint32_t dead, std::uint32_t excludable) {
+  return SolveLeftOut(in, n, node, dead, excludable, AddLeftOutWords);
+}
+
 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d) {
   for (std::uint32_t i = n; i-- > 0;) {
     if (static_cast<std::uint32_t>(BitCount(in[i] ^ x)) < d) return true;
@@ -83,7 +99,8 @@ bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::u
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar", Filter, OpenPositions, Covered, AnyCloser};
+  static const KernelOps ops{Kernel::Scalar, "scalar", Filter,     OpenPositions,
+                             Covered,        LeftOutOpen, AnyCloser};
   return ops;
 }
 

@@ -1,5 +1,6 @@
 // @brief Each CPU kernel against the portable one, on lists of every length around the vector
-// widths, and the cover test against a count of the leaves it claims to rule out.
+// widths, and the cover test and the exact test of small nodes against their leaves, visited
+// one by one.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -60,6 +61,7 @@ TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
       if (e.killer == NoKiller) {
         ASSERT_EQ(e.kept, a.kept) << "length " << length;
         ASSERT_EQ(e.deadChildren, a.deadChildren) << "length " << length;
+        ASSERT_EQ(e.excludable, a.excludable) << "length " << length;
         for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
       }
       const std::uint32_t d = static_cast<std::uint32_t>(c.distance);
@@ -72,6 +74,66 @@ TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
           << "length " << length;
     }
   }
+}
+
+// The leaves of a small node that no word rejects, found one by one.
+std::vector<std::uint32_t> OpenLeaves(const ListCase& c) {
+  std::vector<std::uint32_t> open;
+  const std::uint32_t free = static_cast<std::uint32_t>(std::popcount(c.high));
+  for (std::uint32_t pick = 0; pick < (1u << free); ++pick) {
+    if (std::popcount(pick) != c.remaining) continue;
+    std::uint32_t leaf = c.prefix;
+    std::uint32_t bits = c.high;
+    for (std::uint32_t k = 0; bits != 0; ++k, bits &= bits - 1) {
+      if (pick & (1u << k)) leaf |= bits & (0u - bits);
+    }
+    bool rejected = false;
+    for (const std::uint32_t y : c.words) {
+      rejected = rejected || std::popcount(y ^ leaf) < c.distance;
+    }
+    if (!rejected) open.push_back(leaf);
+  }
+  return open;
+}
+
+// The exact test of a node that leaves out few positions says "open" exactly when some leaf
+// is; what the filter learns about the node (dead and excludable positions) holds for every
+// open leaf, and narrowing the test by it changes no answer.
+TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
+  const KernelOps& kernel = KernelFor(GetParam());
+  std::mt19937 random(777);
+  int open = 0;
+  int closed = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const ListCase c = RandomCase(random, 1 + random() % MaxExactWords);
+    const std::int32_t free = std::popcount(c.high);
+    if (c.remaining < 1 || free > 14 || free - c.remaining > MaxExactLeftOut) continue;
+    const std::vector<std::uint32_t> leaves = OpenLeaves(c);
+    const bool expected = !leaves.empty();
+    (expected ? open : closed) += 1;
+    const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
+    const auto n = static_cast<std::uint32_t>(c.words.size());
+    ASSERT_EQ(expected, kernel.leftOutOpen(c.words.data(), n, node, 0, c.high))
+        << "round " << round;
+
+    std::vector<std::uint32_t> kept(n + 16);
+    const FilterResult f = kernel.filter(c.words.data(), n, node, kept.data());
+    if (f.killer != NoKiller) {
+      ASSERT_FALSE(expected) << "round " << round;
+      continue;
+    }
+    const std::uint32_t dead = f.deadChildren & c.high;
+    const std::uint32_t excludable = f.excludable & c.high;
+    for (const std::uint32_t leaf : leaves) {
+      ASSERT_EQ(leaf & dead, 0u) << "round " << round;
+      ASSERT_EQ(c.high & ~leaf & ~excludable, 0u) << "round " << round;
+    }
+    ASSERT_EQ(expected, kernel.leftOutOpen(kept.data(), f.kept, node, dead, excludable))
+        << "round " << round;
+  }
+  // The cases must reach both answers.
+  EXPECT_GT(open, 100);
+  EXPECT_GT(closed, 100);
 }
 
 // The cover test may only say "covered" when every leaf is rejected: checked by visiting the
