@@ -29,6 +29,10 @@ struct LeftOutWords {
   std::uint32_t positionsOf[MaxExactWords + 8];  // room for a vector store past the end
 };
 
+// The scan for the word with the fewest branches stops at one with this many: looking further
+// costs more than the extra branch saves.
+constexpr std::int32_t GoodFan = 2;
+
 // Whether `need` more positions can be left out of `open` so that every word gets what it
 // demands.
 bool Satisfiable(const LeftOutWords& words, const Demands& demands, std::uint32_t open,
@@ -63,17 +67,17 @@ bool Satisfiable(const LeftOutWords& words, const Demands& demands, std::uint32_
     return false;
   }
   // A word that demands g positions among its c open ones has its first left-out position
-  // among the first c - g + 1 of them: branch on those of the word with the fewest.
+  // among the first c - g + 1 of them: branch on those of a word with few.
   std::uint32_t choices = 0;
   std::int32_t branches = 33;
-  for (std::int32_t g = need; g >= 1 && branches > 1; --g) {
+  for (std::int32_t g = need; g >= 1 && branches > GoodFan; --g) {
     for (WordBits set = demands.level[g] & ~demands.level[g + 1]; set != 0; set &= set - 1) {
       const std::uint32_t positions = words.positionsOf[LowestWord(set)] & open;
       const std::int32_t fan = BitCount(positions) - g + 1;
       if (fan < branches) {
         branches = fan;
         choices = positions;
-        if (fan <= 1) break;
+        if (fan <= GoodFan) break;
       }
     }
   }
