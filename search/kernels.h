@@ -45,6 +45,10 @@ struct KernelOps {
   // Also gives the dead children of the node (with remaining >= 2).
   FilterResult (*filter)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                          std::uint32_t* out);
+  // The same lists and dead children, for a node where a killer or a tight word is unlikely:
+  // it may skip those tests (the killer is then never found, excludable stays all ones).
+  FilterResult (*keepFilter)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                             std::uint32_t* out);
   // The node has one free position left (prefix holds w - 1 positions): returns `open` without
   // the positions q whose leaf prefix | 1 << q lies closer than d to some word. Returns 0 early
   // once a word closes every position.

@@ -30,6 +30,11 @@ constexpr std::int32_t CoverMinChildren = 2;
 constexpr std::uint32_t CoverRounds = 2;
 constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate counts
 
+// Where the filter's own tests (a killer, the tight words) kill fewer than one node in
+// FilterRareKills of those that leave out as many positions, they are left out there.
+constexpr std::uint32_t FilterProbes = 256;
+constexpr std::uint32_t FilterRareKills = 64;
+
 // Nodes whose leaves leave out this many free positions or fewer get the exact test; above
 // that its search grows faster than what it saves.
 constexpr std::int32_t ExactLeftOut = 4;
@@ -91,6 +96,9 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
   seen_ = 0;
   for (std::uint32_t& tries : coverTries_) tries = 0;
   for (std::uint32_t& kills : coverKills_) kills = 0;
+  for (std::uint32_t& tries : filterTries_) tries = 0;
+  for (std::uint32_t& kills : filterKills_) kills = 0;
+  for (std::uint32_t& skips : filterSkips_) skips = 0;
   Extend(words, 0, count);
 }
 
@@ -165,18 +173,21 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
       const NodeShape shape{child, high, remaining - 1, BitCount(high),
                             static_cast<std::int32_t>(shape_.d)};
       Reserve(depth + 1, sizes_[depth]);
-      const FilterResult f =
-          kernel_->filter(lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
+      const std::int32_t leftOut = BitCount(high) - (remaining - 1);
+      const bool full = FullFilter(leftOut);
+      const FilterResult f = (full ? kernel_->filter : kernel_->keepFilter)(
+          lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
       if (f.killer != NoKiller) {
         // Neighbouring nodes are alike: the word that killed this one goes first next time.
         std::swap(lists_[depth][0], lists_[depth][f.killer]);
+        ++filterKills_[leftOut];
         continue;
       }
       // Every leaf leaves out |high| - (remaining - 1) free positions, the dead ones among
       // them, and all inside each word one position short of killing the node.
       const std::uint32_t excludable = high & f.excludable;
-      const std::int32_t leftOut = BitCount(high) - (remaining - 1);
       if (BitCount(excludable) < leftOut || (f.deadChildren & high & ~excludable) != 0) {
+        if (full) ++filterKills_[leftOut];
         continue;
       }
       if (leftOut == 1 && !childOnBegin && !childOnEnd) {
@@ -245,6 +256,23 @@ void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
     // Two leaves of one node lie at distance 2: above that, the first open one is the only.
     if (out_->table != nullptr && shape_.d > 2) return;
   }
+}
+
+bool TreeWalker::FullFilter(std::int32_t leftOut) {
+  std::uint32_t& tries = filterTries_[leftOut];
+  std::uint32_t& kills = filterKills_[leftOut];
+  // One in 1024 of the nodes where they are left out still runs them, so that a change in the
+  // code shows.
+  if (tries >= FilterProbes && kills * FilterRareKills < tries &&
+      (++filterSkips_[leftOut] & 1023u) != 0) {
+    return false;
+  }
+  ++tries;
+  if (tries >= (1u << 20)) {
+    tries /= 2;
+    kills /= 2;
+  }
+  return true;
 }
 
 bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,

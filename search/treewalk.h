@@ -117,9 +117,15 @@ class TreeWalker {
   std::uint32_t sizes_[32] = {};
   std::uint32_t deadPositions_[32] = {};
   std::uint32_t forcedIn_[32] = {};
+  // Whether the filter of a child that leaves out this many positions runs its own tests.
+  bool FullFilter(std::int32_t leftOut);
   // How often the cover test was tried and how often it killed, by left-out positions.
   std::uint32_t coverTries_[33] = {};
   std::uint32_t coverKills_[33] = {};
+  // The same for the filter's own tests.
+  std::uint32_t filterTries_[33] = {};
+  std::uint32_t filterKills_[33] = {};
+  std::uint32_t filterSkips_[33] = {};
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
   WalkOutput* out_ = nullptr;

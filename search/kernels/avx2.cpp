@@ -110,7 +110,7 @@ struct FilterState {
 
 // One step of eight words; returns the lanes that kill the node. With Tail, only the lanes
 // below `left` are loaded and counted.
-template <bool Tail>
+template <bool Tail, bool Full>
 CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
                                         std::uint32_t left, std::uint32_t* out) {
   const __m256i zero = _mm256_setzero_si256();
@@ -120,18 +120,20 @@ CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
   const __m256i dist = BitCount32(_mm256_xor_si256(y, s.prefix));
   const __m256i h = BitCount32(_mm256_and_si256(y, s.high));
   const __m256i base = _mm256_add_epi32(dist, s.remaining);
-  const __m256i spare = _mm256_sub_epi32(_mm256_add_epi32(h, s.remaining), s.freeCount);
-  const __m256i forced = _mm256_max_epi32(zero, spare);
-  const __m256i farthest = _mm256_sub_epi32(base, _mm256_slli_epi32(forced, 1));
-  __m256i kill = _mm256_cmpgt_epi32(s.distance, farthest);
-  if (Tail) kill = _mm256_and_si256(kill, valid);
-  const std::uint32_t killers = LaneMask(kill);
-  if (killers != 0) return killers;
-  // Tight: the leaves that y lets through take every free position outside y.
-  __m256i loose = _mm256_or_si256(_mm256_cmpgt_epi32(farthest, s.tightLimit),
-                                  _mm256_cmpgt_epi32(zero, spare));
-  if (Tail) loose = _mm256_or_si256(loose, _mm256_xor_si256(valid, _mm256_set1_epi32(-1)));
-  s.excludable = _mm256_and_si256(s.excludable, _mm256_or_si256(y, loose));
+  if (Full) {
+    const __m256i spare = _mm256_sub_epi32(_mm256_add_epi32(h, s.remaining), s.freeCount);
+    const __m256i forced = _mm256_max_epi32(zero, spare);
+    const __m256i farthest = _mm256_sub_epi32(base, _mm256_slli_epi32(forced, 1));
+    __m256i kill = _mm256_cmpgt_epi32(s.distance, farthest);
+    if (Tail) kill = _mm256_and_si256(kill, valid);
+    const std::uint32_t killers = LaneMask(kill);
+    if (killers != 0) return killers;
+    // Tight: the leaves that y lets through take every free position outside y.
+    __m256i loose = _mm256_or_si256(_mm256_cmpgt_epi32(farthest, s.tightLimit),
+                                    _mm256_cmpgt_epi32(zero, spare));
+    if (Tail) loose = _mm256_or_si256(loose, _mm256_xor_si256(valid, _mm256_set1_epi32(-1)));
+    s.excludable = _mm256_and_si256(s.excludable, _mm256_or_si256(y, loose));
+  }
   // Lanes past the end hold y = 0, which adds nothing to the dead positions.
   s.dead = _mm256_or_si256(s.dead, _mm256_and_si256(y, _mm256_cmpgt_epi32(s.killsChild, dist)));
   const __m256i nearest =
@@ -147,8 +149,9 @@ CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
   return 0;
 }
 
-CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                            std::uint32_t* out) {
+template <bool Full>
+CD_AVX2 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                              std::uint32_t* out) {
   FilterState s;
   s.prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   s.high = _mm256_set1_epi32(static_cast<int>(node.high));
@@ -162,14 +165,24 @@ CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const Node
   s.kept = 0;
   std::uint32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const std::uint32_t killers = FilterStep<false>(s, in + i, 8, out);
+    const std::uint32_t killers = FilterStep<false, Full>(s, in + i, 8, out);
     if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
   }
   if (i < n) {
-    const std::uint32_t killers = FilterStep<true>(s, in + i, n - i, out);
+    const std::uint32_t killers = FilterStep<true, Full>(s, in + i, n - i, out);
     if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
   }
   return {s.kept, NoKiller, OrLanes(s.dead), AndLanes(s.excludable)};
+}
+
+CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                            std::uint32_t* out) {
+  return FilterAs<true>(in, n, node, out);
+}
+
+CD_AVX2 FilterResult KeepFilter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                                std::uint32_t* out) {
+  return FilterAs<false>(in, n, node, out);
 }
 
 CD_AVX2 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
@@ -289,8 +302,8 @@ CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x
 }  // namespace
 
 const KernelOps& Avx2Kernel() {
-  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,   OpenPositions,
-                             Covered,      LeftOutOpen, AnyCloser};
+  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,      KeepFilter,
+                             OpenPositions, Covered,     LeftOutOpen, AnyCloser};
   return ops;
 }
 

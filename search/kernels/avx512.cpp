@@ -142,7 +142,7 @@ CD_AVX512 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t
 const KernelOps& Avx512Kernel() {
   // The exact test is mostly scalar work: the AVX2 copy serves, as every CPU with AVX-512
   // has AVX2.
-  static const KernelOps ops{Kernel::Avx512, "avx512",  Filter,   OpenPositions,
+  static const KernelOps ops{Kernel::Avx512, "avx512",  Filter,   Filter,  OpenPositions,
                              Covered,        Avx2Kernel().leftOutOpen, AnyCloser};
   return ops;
 }

@@ -99,8 +99,8 @@ bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::u
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar", Filter,     OpenPositions,
-                             Covered,        LeftOutOpen, AnyCloser};
+  static const KernelOps ops{Kernel::Scalar, "scalar", Filter,     Filter,
+                             OpenPositions,  Covered,     LeftOutOpen, AnyCloser};
   return ops;
 }
 

@@ -63,6 +63,12 @@ TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
         ASSERT_EQ(e.deadChildren, a.deadChildren) << "length " << length;
         ASSERT_EQ(e.excludable, a.excludable) << "length " << length;
         for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
+        // Without its own tests the filter keeps the same words and finds the same dead
+        // children.
+        const FilterResult k = kernel.keepFilter(c.words.data(), length, node, actual.data());
+        ASSERT_EQ(e.kept, k.kept) << "length " << length;
+        ASSERT_EQ(e.deadChildren, k.deadChildren) << "length " << length;
+        for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
       }
       const std::uint32_t d = static_cast<std::uint32_t>(c.distance);
       ASSERT_EQ(scalar.openPositions(c.words.data(), length, c.prefix, d, c.high),
