@@ -47,13 +47,14 @@ struct WalkOutput {
 // words reject together (the cover test).
 //
 // Seen the other way round, a leaf of a node is the node's free positions less a few it leaves
-// out, and a word lets a leaf through only when the leaf leaves out enough positions inside
-// the word. A word that demands as many as the leaves leave out names the only positions they
-// may leave out; the rest are forced into every leaf. Where the leaves leave out only a few
+// out, and a word lets a leaf through only when the leaf leaves out enough positions inside the
+// word. A word that demands as many as the leaves leave out names the only positions they may
+// leave out; the rest are forced into every leaf. Where the leaves leave out only a few
 // positions, an exact search over the positions to leave out decides whether any leaf is open,
-// for a child and for all of a node's later children at once. A child left with a single leaf
-// is tested by that leaf alone, and the last position of a node is settled for all its leaves
-// in one pass. Which words the list holds, and in which order, changes only how soon a leaf is
+// for a child and for all of a node's later children at once. Where the filter's own tests (a
+// killer, the tight words) hardly ever kill, they are left out. A child left with a single leaf
+// is tested by that leaf alone, and the last position of a node is settled for all its leaves in
+// one pass. Which words the list holds, and in which order, changes only how soon a leaf is
 // rejected, never whether it is.
 //
 // Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
