@@ -20,8 +20,24 @@ struct NodeShape {
 };
 
 inline constexpr std::uint32_t NoKiller = 0xFFFFFFFFu;
-inline constexpr std::int32_t MaxExactLeftOut = 6;
+inline constexpr std::int32_t MaxExactLeftOut = 12;
 inline constexpr std::uint32_t MaxExactWords = 64;
+
+// How far the exact test of a node may go: it looks at the maxWords (at most MaxExactWords)
+// words that demand the most per open position, and gives up, calling the node open, after
+// `budget` steps of its search.
+struct LeftOutLimits {
+  std::uint32_t maxWords = MaxExactWords;
+  std::uint32_t budget = 0xFFFFFFFFu;
+};
+
+struct LeftOutVerdict {
+  bool open = true;
+  std::uint32_t steps = 0;  // of the search, for the caller to weigh the test's cost
+};
+
+// The room the exact test needs beside a list of n words.
+inline constexpr std::uint32_t LeftOutScratch(std::uint32_t n) { return 2 * n + 32; }
 
 struct FilterResult {
   std::uint32_t kept = 0;
@@ -63,13 +79,15 @@ struct KernelOps {
   bool (*covered)(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
                   std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
                   std::int32_t d, std::uint32_t rounds);
-  // Whether some leaf of the node is open, decided exactly for a node whose leaves leave out
-  // at most MaxExactLeftOut of its free positions (freeCount - remaining): among them every
-  // position of `dead`, the others from `excludable`. A word that rejects some leaf demands
-  // that a leaf leave out at least |y & high| - (t - 1) positions inside it. Lists longer
-  // than MaxExactWords are not looked at: true.
-  bool (*leftOutOpen)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                      std::uint32_t dead, std::uint32_t excludable);
+  // Whether some leaf of the node may be open, for a node whose leaves leave out at most
+  // MaxExactLeftOut of its free positions (freeCount - remaining): among them every position
+  // of `dead`, the others from `excludable`. A word that rejects some leaf demands that a
+  // leaf leave out at least |y & high| - (t - 1) positions inside it. Exact when no more than
+  // limits.maxWords words demand any and the search ends within its budget; otherwise "open"
+  // may be wrong, "closed" never is. scratch: LeftOutScratch(n) words.
+  LeftOutVerdict (*leftOutOpen)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                                std::uint32_t dead, std::uint32_t excludable,
+                                const LeftOutLimits& limits, std::uint32_t* scratch);
   // Whether some word lies closer than d to x; looks at the newest (highest index) words first.
   bool (*anyCloser)(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d);
 };

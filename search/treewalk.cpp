@@ -82,11 +82,23 @@ constexpr std::int32_t ExactLeftOut = 4;
 // The same for the test of a node's later children together, whose list is longer and whose
 // search costs more.
 constexpr std::int32_t RestLeftOut = 3;
-static_assert(ExactLeftOut <= MaxExactLeftOut && RestLeftOut <= MaxExactLeftOut);
+static_assert(ExactLeftOut < MaxExactLeftOut && RestLeftOut <= ExactLeftOut);
 
 // The exact test of later children takes a list of at most MaxExactWords words; a longer one
 // that the filter is unlikely to bring down that far is not tried.
 constexpr std::uint32_t RestMaxWords = 2 * MaxExactWords;
+
+// Above ExactLeftOut the search runs over the words that demand the most, and gives up after
+// a while: a node it leaves open is walked.
+constexpr LeftOutLimits SearchLimits{MaxExactWords, 2048};
+// It tries this many nodes of each height before its record counts.
+constexpr std::uint32_t SearchProbes = 16;
+constexpr std::uint32_t SearchProbeKills = 32;
+constexpr std::uint32_t SearchSampling = 16;
+constexpr std::uint32_t SearchMemory = 4096;
+// The cost of a test in words passed over: a list pass per word, and a step of the search.
+constexpr std::uint64_t ScanWork = 4;
+constexpr std::uint64_t StepWork = 40;
 
 }  // namespace
 
@@ -140,6 +152,7 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
   for (std::uint32_t& tries : filterTries_) tries = 0;
   for (std::uint32_t& kills : filterKills_) kills = 0;
   for (std::uint32_t& skips : filterSkips_) skips = 0;
+  for (SearchRecord& record : search_) record = SearchRecord{};
   Extend(words, 0, count);
 }
 
@@ -216,6 +229,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
       Reserve(depth + 1, sizes_[depth]);
       const std::int32_t leftOut = BitCount(high) - (remaining - 1);
       const bool full = FullFilter(leftOut);
+      work_ += sizes_[depth];
       const FilterResult f = (full ? kernel_->filter : kernel_->keepFilter)(
           lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
       if (f.killer != NoKiller) {
@@ -246,16 +260,43 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
         }
         continue;
       }
-      if (leftOut <= ExactLeftOut &&
-          !kernel_->leftOutOpen(lists_[depth + 1].data(), f.kept, shape, f.deadChildren & high,
-                                excludable)) {
+      const std::uint32_t dead = f.deadChildren & high;
+      if (leftOut <= ExactLeftOut && f.kept <= MaxExactWords &&
+          !LeftOut(depth + 1, f.kept, shape, dead, excludable, LeftOutLimits{}).open) {
         continue;
+      }
+      bool searched = false;
+      bool probe = false;
+      const SearchUse use = leftOut > ExactLeftOut && leftOut <= MaxExactLeftOut
+                                ? SearchUseAt(leftOut)
+                                : SearchUse::Off;
+      if (use != SearchUse::Off) {
+        SearchRecord& record = search_[leftOut];
+        const std::uint64_t before = work_;
+        searched = LeftOut(depth + 1, f.kept, shape, dead, excludable, SearchLimits).open;
+        record.cost += work_ - before;
+        ++record.tries;
+        if (!searched) {
+          // Where it runs, the first node it kills and one in SearchProbeKills after are
+          // walked anyway to learn what it saves; where it only samples, every one.
+          if (use == SearchUse::On && record.kills++ % SearchProbeKills != 0) continue;
+          if (use == SearchUse::Sample) ++record.kills;
+          probe = true;
+        }
       }
       sizes_[depth + 1] = f.kept;
       deadPositions_[depth + 1] = f.deadChildren;
       forcedIn_[depth + 1] = high & ~excludable;
-      if (leftOut > ExactLeftOut && Covered(depth + 1, child, high & ~f.deadChildren)) continue;
-      Node(depth + 1, child, high, childOnBegin, childOnEnd);
+      const std::uint64_t before = work_;
+      // After the search has found the node open, a few words seldom reject it all.
+      if (searched || leftOut <= ExactLeftOut ||
+          !Covered(depth + 1, child, high & ~f.deadChildren)) {
+        Node(depth + 1, child, high, childOnBegin, childOnEnd);
+      }
+      if (probe) {
+        search_[leftOut].saved += work_ - before;
+        ++search_[leftOut].probes;
+      }
     }
     if (out_->full) return;
   }
@@ -274,6 +315,7 @@ bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_
     tries = kills = 0;
   }
   ++tries;
+  work_ += CoverRounds * sizes_[depth];
   const bool covered = kernel_->covered(lists_[depth].data(), sizes_[depth], prefix, alive, 0, r,
                                         static_cast<std::int32_t>(shape_.d), CoverRounds);
   if (covered) ++kills;
@@ -290,6 +332,7 @@ void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
   if (onBegin) open &= ~((1u << begin_[w - 1]) - 1u);
   if (onEnd) open &= (1u << end_[w - 1]) - 1u;
   if (open == 0) return;
+  work_ += sizes_[listDepth];
   open = kernel_->openPositions(lists_[listDepth].data(), sizes_[listDepth], prefix, shape_.d,
                                 open);
   for (; open != 0; open &= open - 1) {
@@ -321,8 +364,9 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   const NodeShape shape{prefix, rest, remaining, BitCount(rest),
                         static_cast<std::int32_t>(shape_.d)};
   Reserve(depth + 1, sizes_[depth]);
-  std::uint32_t* list = lists_[depth + 1].data();
-  const FilterResult f = kernel_->filter(lists_[depth].data(), sizes_[depth], shape, list);
+  work_ += sizes_[depth];
+  const FilterResult f =
+      kernel_->filter(lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
   if (f.killer != NoKiller) {
     std::swap(lists_[depth][0], lists_[depth][f.killer]);
     return false;
@@ -332,7 +376,41 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   if (BitCount(excludable) < shape.freeCount - remaining || (dead & ~excludable) != 0) {
     return false;
   }
-  return kernel_->leftOutOpen(list, f.kept, shape, dead, excludable);
+  return f.kept > MaxExactWords || LeftOut(depth + 1, f.kept, shape, dead, excludable,
+                                           LeftOutLimits{}).open;
+}
+
+LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,
+                                   const NodeShape& shape, std::uint32_t dead,
+                                   std::uint32_t excludable, const LeftOutLimits& limits) {
+  if (scratch_.size() < LeftOutScratch(size)) {
+    scratch_.resize(std::max<std::size_t>(2 * scratch_.size(), LeftOutScratch(size)));
+  }
+  const LeftOutVerdict verdict = kernel_->leftOutOpen(lists_[depth].data(), size, shape, dead,
+                                                      excludable, limits, scratch_.data());
+  work_ += ScanWork * size + StepWork * verdict.steps;
+  return verdict;
+}
+
+TreeWalker::SearchUse TreeWalker::SearchUseAt(std::int32_t leftOut) {
+  SearchRecord& record = search_[leftOut];
+  if (record.tries < SearchProbes) return SearchUse::On;
+  if (record.tries >= SearchMemory && record.probes >= 2) {
+    // The record follows the walk as it is now: the code grows, and the heights below may
+    // have switched.
+    record.tries /= 2;
+    record.kills /= 2;
+    record.probes /= 2;
+    record.cost /= 2;
+    record.saved /= 2;
+  }
+  // It pays where the nodes it kills would have cost more work than its tests: each as much as
+  // those walked anyway, on the average.
+  const double savedPerKill =
+      record.probes == 0 ? 0.0 : static_cast<double>(record.saved) / record.probes;
+  if (record.kills * savedPerKill >= static_cast<double>(record.cost)) return SearchUse::On;
+  // Elsewhere it still samples a few nodes, whose walk shows what it would save.
+  return (++record.skips % SearchSampling) == 0 ? SearchUse::Sample : SearchUse::Off;
 }
 
 bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list,
@@ -341,6 +419,7 @@ bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list,
   for (; open != 0; open &= ~(0x80000000u >> std::countl_zero(open))) {
     const std::uint32_t leaf = all & ~(0x80000000u >> std::countl_zero(open));
     // The kernel's word on what may be left out is trusted for speed, not for the result.
+    work_ += size;
     if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
     if (!Emit(leaf, listDepth)) return false;
     // Two of these leaves lie at distance 2: above that, the first open one is the only.
@@ -358,6 +437,7 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
   const std::int32_t r = static_cast<std::int32_t>(BitCount(high)) - 2;
   const std::int32_t d = static_cast<std::int32_t>(shape_.d);
   std::uint32_t partner[32];
+  work_ += size;
   for (std::uint32_t e = excludable; e != 0; e &= e - 1) {
     partner[std::countr_zero(e)] = excludable;
   }
@@ -380,6 +460,7 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
       const std::int32_t lowB = 31 - std::countl_zero(b);
       b &= ~(1u << lowB);
       const std::uint32_t leaf = all & ~(1u << lowA) & ~(1u << lowB);
+      work_ += size;
       if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
       if (!Emit(leaf, listDepth)) return false;
       if (out_->table != nullptr) return true;
@@ -396,9 +477,11 @@ bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
   for (std::uint32_t i = 0; i < size; ++i) {
     if (BitCount(list[i] ^ leaf) < d) {
       std::swap(list[0], list[i]);
+      work_ += i + 1;
       return true;
     }
   }
+  work_ += size;
   return Emit(leaf, depth);
 }
 

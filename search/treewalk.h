@@ -51,8 +51,10 @@ struct WalkOutput {
 // word. A word that demands as many as the leaves leave out names the only positions they may
 // leave out; the rest are forced into every leaf. Where the leaves leave out only a few
 // positions, an exact search over the positions to leave out decides whether any leaf is open,
-// for a child and for all of a node's later children at once. Where the filter's own tests (a
-// killer, the tight words) hardly ever kill, they are left out. A child left with a single leaf
+// for a child and for all of a node's later children at once. Where they leave out more, the
+// same search over the words that demand the most kills most nodes; it runs where it saves
+// more work than it costs, as measured on the way. Where the filter's own tests (a killer, the
+// tight words) hardly ever kill, they are left out. A child left with a single leaf
 // is tested by that leaf alone, and the last position of a node is settled for all its leaves in
 // one pass. Which words the list holds, and in which order, changes only how soon a leaf is
 // rejected, never whether it is.
@@ -85,8 +87,6 @@ class TreeWalker {
   // A child whose leaves take all its live positions has one leaf. False when the survivors
   // are full.
   bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
-  // The leaves all & ~(1 << e) for e in `open`, none rejected by the list of listDepth; false
-  // when the survivors are full.
   // Whether some leaf of prefix with `remaining` more positions from `rest` is open, judged
   // by the list of depth; uses the list of depth + 1 as room.
   bool RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
@@ -101,8 +101,15 @@ class TreeWalker {
   // Hands a leaf no word rejects to the output; false when the survivors are full.
   bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // Whether a few words of the new node's list together reject all its leaves.
-  // Whether a few words of the new node's list together reject all its leaves.
   bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
+  // The exact test of a node whose list is the first `size` words of the list at depth.
+  LeftOutVerdict LeftOut(std::uint32_t depth, std::uint32_t size, const NodeShape& shape,
+                         std::uint32_t dead, std::uint32_t excludable,
+                         const LeftOutLimits& limits);
+  // Whether the search over the most demanding words runs at nodes leaving out this many:
+  // where it pays, and now and then where it does not, to see whether that has changed.
+  enum class SearchUse { Off, On, Sample };
+  SearchUse SearchUseAt(std::int32_t leftOut);
   void Reserve(std::uint32_t depth, std::uint32_t size) {
     if (lists_[depth].size() < size + StoreSlack) Grow(depth, size);
   }
@@ -127,6 +134,20 @@ class TreeWalker {
   std::uint32_t filterTries_[33] = {};
   std::uint32_t filterKills_[33] = {};
   std::uint32_t filterSkips_[33] = {};
+  // The work of the walk, in words passed over, and by left-out positions what the search over
+  // the most demanding words costs and saves: the work of its tests, and the work below a few
+  // of the nodes it killed, walked anyway to see what it saves.
+  std::uint64_t work_ = 0;
+  struct SearchRecord {
+    std::uint32_t tries = 0;
+    std::uint32_t kills = 0;
+    std::uint32_t skips = 0;
+    std::uint32_t probes = 0;
+    std::uint64_t cost = 0;
+    std::uint64_t saved = 0;
+  };
+  SearchRecord search_[33] = {};
+  std::vector<std::uint32_t> scratch_;
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
   WalkOutput* out_ = nullptr;

@@ -233,53 +233,82 @@ CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t pre
   return allowed < remaining;
 }
 
-// Eight words per step; the bit sets get one byte per step.
-CD_AVX2 bool AddLeftOutWords8(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                              std::uint32_t dead, LeftOutProblem& p) {
+// Eight words per step, kept ones moved to the front as by the filter.
+CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
+                                       const NodeShape& node, std::uint32_t dead,
+                                       std::uint32_t openPositions, std::int32_t needed,
+                                       std::uint32_t* positions, std::uint32_t* wanted) {
   const __m256i prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   const __m256i high = _mm256_set1_epi32(static_cast<int>(node.high));
   const __m256i deadV = _mm256_set1_epi32(static_cast<int>(dead));
-  const __m256i open = _mm256_set1_epi32(static_cast<int>(p.open));
+  const __m256i open = _mm256_set1_epi32(static_cast<int>(openPositions));
   const __m256i offset = _mm256_set1_epi32(node.remaining - node.distance);
-  const __m256i need = _mm256_set1_epi32(p.need);
+  const __m256i need = _mm256_set1_epi32(needed);
   const __m256i zero = _mm256_setzero_si256();
-  if (p.open == 0) return AddLeftOutWords(in, n, node, dead, p);
-  const int top = 31 - std::countl_zero(p.open);
-  const int bottom = std::countr_zero(p.open);
-  for (int q = bottom; q <= top; ++q) p.words.holders[q] = 0;
+  std::uint32_t count = 0;
   for (std::uint32_t i = 0; i < n; i += 8) {
     const __m256i valid = ValidLanes(n - i);
     const __m256i y = Load(in + i, n - i);
-    const __m256i wanted = _mm256_sub_epi32(
+    const __m256i demand = _mm256_sub_epi32(
         _mm256_sub_epi32(BitCount32(_mm256_and_si256(y, high)),
                          _mm256_srai_epi32(
                              _mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefix)), offset),
                              1)),
         BitCount32(_mm256_and_si256(y, deadV)));
-    const __m256i positions = _mm256_and_si256(y, open);
-    const __m256i wants = _mm256_and_si256(valid, _mm256_cmpgt_epi32(wanted, zero));
-    const __m256i unmet = _mm256_or_si256(_mm256_cmpgt_epi32(wanted, need),
-                                          _mm256_cmpgt_epi32(wanted, BitCount32(positions)));
-    if (LaneMask(_mm256_and_si256(wants, unmet)) != 0) return false;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.words.positionsOf + i), positions);
+    const __m256i held = _mm256_and_si256(y, open);
+    const __m256i wants = _mm256_and_si256(valid, _mm256_cmpgt_epi32(demand, zero));
+    const __m256i unmet = _mm256_or_si256(_mm256_cmpgt_epi32(demand, need),
+                                          _mm256_cmpgt_epi32(demand, BitCount32(held)));
+    if (LaneMask(_mm256_and_si256(wants, unmet)) != 0) return -1;
+    const std::uint32_t keep = LaneMask(wants);
+    const __m256i lanes =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + count),
+                        _mm256_permutevar8x32_epi32(held, lanes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + count),
+                        _mm256_permutevar8x32_epi32(demand, lanes));
+    count += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+  return static_cast<std::int32_t>(count);
+}
+
+// Eight words per step; the bit sets get one byte per step.
+CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
+                              std::uint32_t count, LeftOutProblem& p) {
+  if (count == 0) return;
+  // Every word of the test holds an open position.
+  const int top = 31 - std::countl_zero(p.open);
+  const int bottom = std::countr_zero(p.open);
+  for (int q = bottom; q <= top; ++q) p.words.holders[q] = 0;
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    // Lanes past the end load as zero: no positions, no demand, no slack.
+    const __m256i held = Load(positions + i, count - i);
+    const __m256i demand = Load(wanted + i, count - i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.words.positionsOf + i), held);
     for (std::int32_t j = 1; j <= p.need; ++j) {
-      const __m256i atLeast =
-          _mm256_and_si256(wants, _mm256_cmpgt_epi32(wanted, _mm256_set1_epi32(j - 1)));
-      p.demands.level[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
+      const __m256i atLeast = _mm256_cmpgt_epi32(demand, _mm256_set1_epi32(j - 1));
+      p.demands.demand[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
+    }
+    const __m256i spare = _mm256_sub_epi32(BitCount32(held), demand);
+    for (std::int32_t j = 1; j <= SlackLevels; ++j) {
+      const __m256i atLeast = _mm256_cmpgt_epi32(spare, _mm256_set1_epi32(j - 1));
+      p.demands.slack[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
     }
     // Position q of each word to the sign bit, which the lane mask reads, from the highest
-    // open position down; positions that are not open hold no word.
-    __m256i atSign = _mm256_sll_epi32(positions, _mm_cvtsi32_si128(31 - top));
+    // open position down.
+    __m256i atSign = _mm256_sll_epi32(held, _mm_cvtsi32_si128(31 - top));
     for (int q = top; q >= bottom; --q, atSign = _mm256_slli_epi32(atSign, 1)) {
       p.words.holders[q] |= static_cast<WordBits>(LaneMask(atSign)) << i;
     }
   }
-  return true;
 }
 
-CD_AVX2 bool LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                         std::uint32_t dead, std::uint32_t excludable) {
-  return SolveLeftOut(in, n, node, dead, excludable, AddLeftOutWords8);
+CD_AVX2 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n,
+                                   const NodeShape& node, std::uint32_t dead,
+                                   std::uint32_t excludable, const LeftOutLimits& limits,
+                                   std::uint32_t* scratch) {
+  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords8,
+                      AddLeftOutWords8);
 }
 
 CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,

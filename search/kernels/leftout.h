@@ -3,6 +3,7 @@
 // kernel's instruction set. The anonymous namespace keeps the copies apart.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -11,15 +12,22 @@
 namespace cdist {
 namespace {
 
-// A set of the words of a list, by their index.
+// A set of the words of a test, by their index.
 using WordBits = std::uint64_t;
 
 inline std::int32_t LowestWord(WordBits set) { return std::countr_zero(set); }
 
-// The words that still demand positions, as bit sets over the list: level[j] holds those that
-// need at least j more left-out positions inside them.
+// A word's spare positions (its open ones less what it demands) are followed exactly up to
+// this many. One with more is taken to keep this many after each loss, which can only make
+// the search look further than it must, never less.
+constexpr std::int32_t SlackLevels = 8;
+
+// The words that still demand positions, as bit sets over the words: demand[j] holds those
+// that need at least j more left-out positions inside them, slack[j] those with at least j
+// spare open positions.
 struct Demands {
-  WordBits level[MaxExactLeftOut + 2];
+  WordBits demand[MaxExactLeftOut + 2];
+  WordBits slack[SlackLevels + 1];
 };
 
 // The words of a test: holders[e] holds the words that hold position e, positionsOf[i] the
@@ -29,33 +37,31 @@ struct LeftOutWords {
   std::uint32_t positionsOf[MaxExactWords + 8];  // room for a vector store past the end
 };
 
-// The scan for the word with the fewest branches stops at one with this many: looking further
-// costs more than the extra branch saves.
-constexpr std::int32_t GoodFan = 2;
-
 // Whether `need` more positions can be left out of `open` so that every word gets what it
-// demands.
+// demands. Each call is one step of the budget; once it is spent the answer is "yes".
 bool Satisfiable(const LeftOutWords& words, const Demands& demands, std::uint32_t open,
-                 std::int32_t need) {
-  if (demands.level[1] == 0) return BitCount(open) >= need;
-  if (need == 0 || demands.level[need + 1] != 0) return false;
+                 std::int32_t need, std::int32_t& budget) {
+  if (--budget < 0) return true;
+  const WordBits wanting = demands.demand[1];
+  if (wanting == 0) return BitCount(open) >= need;
+  if (need == 0 || demands.demand[need + 1] != 0) return false;
   if (need == 1) {
     // One position left to leave out: one that every word still demanding one holds.
     for (std::uint32_t e = open; e != 0; e &= e - 1) {
-      if ((demands.level[1] & ~words.holders[std::countr_zero(e)]) == 0) return true;
+      if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) return true;
     }
     return false;
   }
   if (need == 2) {
     // Two left: a pair of positions held by every word that demands two, which between them
     // hold every word that demands one.
-    const WordBits twice = demands.level[2];
+    const WordBits twice = demands.demand[2];
     WordBits missed[32];
     std::uint32_t candidates = 0;
     for (std::uint32_t e = open; e != 0; e &= e - 1) {
       const std::int32_t q = std::countr_zero(e);
       if ((twice & ~words.holders[q]) != 0) continue;
-      missed[q] = demands.level[1] & ~words.holders[q];
+      missed[q] = wanting & ~words.holders[q];
       candidates |= 1u << q;
     }
     for (std::uint32_t first = candidates; first != 0; first &= first - 1) {
@@ -66,40 +72,49 @@ bool Satisfiable(const LeftOutWords& words, const Demands& demands, std::uint32_
     }
     return false;
   }
-  // A word that demands g positions among its c open ones has its first left-out position
-  // among the first c - g + 1 of them: branch on those of a word with few.
-  std::uint32_t choices = 0;
-  std::int32_t branches = 33;
-  for (std::int32_t g = need; g >= 1 && branches > GoodFan; --g) {
-    for (WordBits set = demands.level[g] & ~demands.level[g + 1]; set != 0; set &= set - 1) {
-      const std::uint32_t positions = words.positionsOf[LowestWord(set)] & open;
-      const std::int32_t fan = BitCount(positions) - g + 1;
-      if (fan < branches) {
-        branches = fan;
-        choices = positions;
-        if (fan <= GoodFan) break;
-      }
+  // A word with s spare positions has its first left-out position among its first s + 1 open
+  // ones: branch on those of a word with the fewest, the most demanding of them.
+  WordBits least = wanting & ~demands.slack[1];
+  for (std::int32_t s = 2; least == 0 && s <= SlackLevels; ++s) {
+    least = wanting & ~demands.slack[s];
+  }
+  if (least == 0) least = wanting;
+  for (std::int32_t j = need; j >= 2; --j) {
+    if ((least & demands.demand[j]) != 0) {
+      least &= demands.demand[j];
+      break;
     }
   }
-  if (branches <= 0) return false;
+  const std::int32_t a = LowestWord(least);
+  std::int32_t demanded = 1;
+  while (demanded < need && ((demands.demand[demanded + 1] >> a) & 1) != 0) ++demanded;
+  std::uint32_t choices = words.positionsOf[a] & open;
+  std::int32_t branches = BitCount(choices) - demanded + 1;
+  Demands state = demands;
   for (; branches > 0; --branches, choices &= choices - 1) {
     const std::int32_t e = std::countr_zero(choices);
     const WordBits holds = words.holders[e];
     Demands next;
     for (std::int32_t j = 1; j <= need; ++j) {
-      next.level[j] = (demands.level[j] & ~holds) | (demands.level[j + 1] & holds);
+      next.demand[j] = (state.demand[j] & ~holds) | (state.demand[j + 1] & holds);
     }
-    next.level[need + 1] = 0;
-    // Once a branch has failed, its position stays in the leaf for the later ones.
+    next.demand[need + 1] = 0;
+    // Leaving e out costs its holders one demand and one open position: their slack stays.
+    std::copy(state.slack, state.slack + SlackLevels + 1, next.slack);
     open &= ~(1u << e);
-    if (Satisfiable(words, next, open, need - 1)) return true;
+    if (Satisfiable(words, next, open, need - 1, budget)) return true;
+    // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
+    // spare position, and one that had none can no longer get what it demands.
+    if ((state.demand[1] & holds & ~state.slack[1]) != 0) return false;
+    for (std::int32_t j = 1; j < SlackLevels; ++j) {
+      state.slack[j] = (state.slack[j] & ~holds) | (state.slack[j + 1] & holds);
+    }
   }
   return false;
 }
 
-// What the exact test starts from, filled by each kernel its own way: a word that rejects
-// some leaf gets a bit i (its index in the list) in holders[e] for each e of its open
-// positions, and in demands.level[1 .. its demand].
+// What the search starts from: a word of the test gets a bit i (its index) in holders[e] for
+// each e of its open positions, in demand[1 .. its demand] and in slack[1 .. its spare ones].
 struct LeftOutProblem {
   std::int32_t need = 0;  // positions to leave out besides the dead ones
   std::uint32_t open = 0;
@@ -107,47 +122,110 @@ struct LeftOutProblem {
   Demands demands{};
 };
 
-// Sets up need and open, and clears what the words fill in; false when the dead positions
-// alone are more than a leaf leaves out.
-inline bool StartLeftOut(const NodeShape& node, std::uint32_t dead, std::uint32_t excludable,
-                         LeftOutProblem& p) {
-  p.need = node.freeCount - node.remaining - BitCount(dead);
-  p.open = excludable & ~dead;
-  for (std::uint32_t e = p.open; e != 0; e &= e - 1) p.words.holders[std::countr_zero(e)] = 0;
-  return p.need >= 0;
+// A word's demand per open position, in 64 grades.
+struct DemandGrades {
+  std::uint8_t grade[MaxExactLeftOut + 1][33] = {};
+  constexpr DemandGrades() {
+    for (std::int32_t g = 1; g <= MaxExactLeftOut; ++g) {
+      for (std::int32_t c = g; c <= 32; ++c) grade[g][c] = static_cast<std::uint8_t>(63 * g / c);
+    }
+  }
+};
+constexpr DemandGrades Grades;
+
+// Keeps, in order, the maxWords words that demand the most per open position (of equal ones
+// the earlier); returns how many that is.
+inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
+                                       std::uint32_t count, std::uint32_t maxWords) {
+  std::uint32_t histogram[64] = {};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ++histogram[Grades.grade[wanted[i]][BitCount(positions[i])]];
+  }
+  // Every grade above `cut` is kept whole, and `ofCut` words of grade cut.
+  std::uint32_t cut = 64;
+  std::uint32_t taken = 0;
+  while (cut > 0 && taken + histogram[cut - 1] <= maxWords) taken += histogram[--cut];
+  if (cut == 0) return count;
+  --cut;
+  std::uint32_t ofCut = maxWords - taken;
+  std::uint32_t kept = 0;
+  // Without branches: which words pass is hard to foresee.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t grade = Grades.grade[wanted[i]][BitCount(positions[i])];
+    const std::uint32_t atCut = grade == cut && ofCut > 0 ? 1u : 0u;
+    ofCut -= atCut;
+    positions[kept] = positions[i];
+    wanted[kept] = wanted[i];
+    kept += (grade > cut ? 1u : 0u) | atCut;
+  }
+  return kept;
 }
 
-// The words one at a time; a kernel with vectors may do them its own way.
-inline bool AddLeftOutWords(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                            std::uint32_t dead, LeftOutProblem& p) {
+// The words that demand something, in order, with their open positions and demands; -1 when
+// one demands more than the leaves leave out or than it holds. A kernel with vectors may scan
+// its own way.
+inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
+                                     const NodeShape& node, std::uint32_t dead,
+                                     std::uint32_t open, std::int32_t need,
+                                     std::uint32_t* positions, std::uint32_t* wanted) {
   const std::int32_t offset = node.remaining - node.distance;
+  std::int32_t count = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t y = in[i];
     // A leaf keeps |y & high| minus the positions of y it leaves out, and y rejects it when it
     // keeps t of them.
-    const std::int32_t wanted = BitCount(y & node.high) -
+    const std::int32_t demand = BitCount(y & node.high) -
                                 ((BitCount(y ^ node.prefix) + offset) >> 1) - BitCount(y & dead);
-    if (wanted <= 0) continue;
-    const std::uint32_t positions = y & p.open;
-    if (wanted > p.need || BitCount(positions) < wanted) return false;
-    const WordBits bit = WordBits{1} << i;
-    p.words.positionsOf[i] = positions;
-    for (std::uint32_t e = positions; e != 0; e &= e - 1) {
-      p.words.holders[std::countr_zero(e)] |= bit;
-    }
-    for (std::int32_t j = 1; j <= wanted; ++j) p.demands.level[j] |= bit;
+    if (demand <= 0) continue;
+    const std::uint32_t held = y & open;
+    if (demand > need || BitCount(held) < demand) return -1;
+    positions[count] = held;
+    wanted[count] = static_cast<std::uint32_t>(demand);
+    ++count;
   }
-  return true;
+  return count;
 }
 
-// The whole test, with the words added by `add`.
-template <typename AddWords>
-bool SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                  std::uint32_t dead, std::uint32_t excludable, AddWords add) {
-  if (n > MaxExactWords) return true;
+// The words of the test, one at a time; a kernel with vectors may add them its own way.
+inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t* wanted,
+                            std::uint32_t count, LeftOutProblem& p) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const WordBits bit = WordBits{1} << i;
+    const std::uint32_t held = positions[i];
+    const std::int32_t demand = static_cast<std::int32_t>(wanted[i]);
+    p.words.positionsOf[i] = held;
+    for (std::uint32_t e = held; e != 0; e &= e - 1) p.words.holders[std::countr_zero(e)] |= bit;
+    for (std::int32_t j = 1; j <= demand; ++j) p.demands.demand[j] |= bit;
+    const std::int32_t spare = std::min(BitCount(held) - demand, SlackLevels);
+    for (std::int32_t j = 1; j <= spare; ++j) p.demands.slack[j] |= bit;
+  }
+}
+
+// The whole test, with the words found by `scan` and added by `add`.
+template <typename Scan, typename Add>
+LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                            std::uint32_t dead, std::uint32_t excludable,
+                            const LeftOutLimits& limits, std::uint32_t* scratch, Scan scan,
+                            Add add) {
   LeftOutProblem p;
-  if (!StartLeftOut(node, dead, excludable, p) || !add(in, n, node, dead, p)) return false;
-  return Satisfiable(p.words, p.demands, p.open, p.need);
+  p.need = node.freeCount - node.remaining - BitCount(dead);
+  if (p.need < 0) return {false, 0};
+  if (p.need > MaxExactLeftOut) return {true, 0};
+  p.open = excludable & ~dead;
+  std::uint32_t* positions = scratch;
+  std::uint32_t* wanted = scratch + n + 16;
+  const std::int32_t found = scan(in, n, node, dead, p.open, p.need, positions, wanted);
+  if (found < 0) return {false, 0};
+  std::uint32_t count = static_cast<std::uint32_t>(found);
+  const std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
+  if (count > maxWords) count = KeepMostDemanding(positions, wanted, count, maxWords);
+  for (std::uint32_t e = p.open; e != 0; e &= e - 1) p.words.holders[std::countr_zero(e)] = 0;
+  add(positions, wanted, count, p);
+  const std::int32_t start =
+      static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
+  std::int32_t budget = start;
+  const bool open = Satisfiable(p.words, p.demands, p.open, p.need, budget);
+  return {open, static_cast<std::uint32_t>(start - std::max(budget, 0))};
 }
 
 }  // namespace

@@ -84,9 +84,11 @@ bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix, std
   return allowed < remaining;
 }
 
-bool LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                 std::uint32_t dead, std::uint32_t excludable) {
-  return SolveLeftOut(in, n, node, dead, excludable, AddLeftOutWords);
+LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                           std::uint32_t dead, std::uint32_t excludable,
+                           const LeftOutLimits& limits, std::uint32_t* scratch) {
+  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords,
+                      AddLeftOutWords);
 }
 
 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d) {

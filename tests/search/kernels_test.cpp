@@ -108,6 +108,8 @@ std::vector<std::uint32_t> OpenLeaves(const ListCase& c) {
 TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
   const KernelOps& kernel = KernelFor(GetParam());
   std::mt19937 random(777);
+  std::vector<std::uint32_t> scratch(LeftOutScratch(MaxExactWords + 16));
+  const LeftOutLimits exact;
   int open = 0;
   int closed = 0;
   for (int round = 0; round < 6000; ++round) {
@@ -119,7 +121,8 @@ TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
     (expected ? open : closed) += 1;
     const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
     const auto n = static_cast<std::uint32_t>(c.words.size());
-    ASSERT_EQ(expected, kernel.leftOutOpen(c.words.data(), n, node, 0, c.high))
+    ASSERT_EQ(expected,
+              kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, exact, scratch.data()).open)
         << "round " << round;
 
     std::vector<std::uint32_t> kept(n + 16);
@@ -134,12 +137,56 @@ TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
       ASSERT_EQ(leaf & dead, 0u) << "round " << round;
       ASSERT_EQ(c.high & ~leaf & ~excludable, 0u) << "round " << round;
     }
-    ASSERT_EQ(expected, kernel.leftOutOpen(kept.data(), f.kept, node, dead, excludable))
+    ASSERT_EQ(expected,
+              kernel.leftOutOpen(kept.data(), f.kept, node, dead, excludable, exact,
+                                 scratch.data()).open)
         << "round " << round;
   }
   // The cases must reach both answers.
   EXPECT_GT(open, 100);
   EXPECT_GT(closed, 100);
+}
+
+// Held to fewer words or fewer steps, the test may call a closed node open but never an open
+// one closed; with room for every word and step it stays exact, on lists longer than the
+// words it looks at too.
+TEST_P(KernelTest, LimitedExactTestNeverClosesAnOpenNode) {
+  const KernelOps& kernel = KernelFor(GetParam());
+  struct Limit {
+    LeftOutLimits limits;
+    bool exact;
+  };
+  const Limit cases[] = {
+      {{MaxExactWords, 0xFFFFFFFFu}, true},
+      {{3, 0xFFFFFFFFu}, false},
+      {{12, 0xFFFFFFFFu}, false},
+      {{MaxExactWords, 4}, false},
+      {{MaxExactWords, 0}, false},
+  };
+  std::mt19937 random(4242);
+  std::vector<std::uint32_t> scratch(LeftOutScratch(4 * MaxExactWords));
+  int closedByLimited = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const ListCase c = RandomCase(random, 1 + random() % (3 * MaxExactWords));
+    const std::int32_t free = std::popcount(c.high);
+    if (c.remaining < 1 || free > 14 || free - c.remaining > MaxExactLeftOut) continue;
+    const bool expected = !OpenLeaves(c).empty();
+    const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
+    const auto n = static_cast<std::uint32_t>(c.words.size());
+    for (const Limit& limit : cases) {
+      const LeftOutVerdict verdict =
+          kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, limit.limits, scratch.data());
+      if (expected) {
+        ASSERT_TRUE(verdict.open) << "round " << round;
+      }
+      if (limit.exact && n <= MaxExactWords) {
+        ASSERT_EQ(expected, verdict.open) << "round " << round;
+      }
+      if (!limit.exact && !verdict.open) ++closedByLimited;
+    }
+  }
+  // The limited tests must still close nodes, or they test nothing.
+  EXPECT_GT(closedByLimited, 100);
 }
 
 // The cover test may only say "covered" when every leaf is rejected: checked by visiting the
