@@ -76,8 +76,8 @@ constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate coun
 constexpr std::uint32_t FilterProbes = 256;
 constexpr std::uint32_t FilterRareKills = 64;
 
-// Nodes whose leaves leave out this many free positions or fewer get the exact test; above
-// that its search grows faster than what it saves.
+// Nodes whose leaves leave out this many free positions or fewer always get the exact test;
+// above that it runs only where it pays (below).
 constexpr std::int32_t ExactLeftOut = 4;
 // The same for the test of a node's later children together, whose list is longer and whose
 // search costs more.
@@ -88,17 +88,22 @@ static_assert(ExactLeftOut < MaxExactLeftOut && RestLeftOut <= ExactLeftOut);
 // that the filter is unlikely to bring down that far is not tried.
 constexpr std::uint32_t RestMaxWords = 2 * MaxExactWords;
 
-// Above ExactLeftOut the search runs over the words that demand the most, and gives up after
-// a while: a node it leaves open is walked.
+// Above ExactLeftOut the search runs over the words that demand the most and gives up after a
+// while; a node it leaves open is walked. Whether it runs at a height (positions left out) is
+// decided from a record of what it costs and saves there, in words passed over: a test costs
+// ScanWork per word of its list and StepWork per step of its search (their times against the
+// filter's pass), and saves the work below the nodes it kills.
 constexpr LeftOutLimits SearchLimits{MaxExactWords, 2048};
-// It tries this many nodes of each height before its record counts.
+constexpr std::uint64_t ScanWork = 4;
+constexpr std::uint64_t StepWork = 40;
+// The record counts after SearchProbes tries. The first node killed, and one in
+// SearchProbeKills after, are walked anyway to see what the kills save; where the search does
+// not pay it still runs on one node in SearchSampling, and each node it kills there is walked.
+// Once the record holds SearchMemory tries it is halved, to follow the walk as it changes.
 constexpr std::uint32_t SearchProbes = 16;
 constexpr std::uint32_t SearchProbeKills = 32;
 constexpr std::uint32_t SearchSampling = 16;
 constexpr std::uint32_t SearchMemory = 4096;
-// The cost of a test in words passed over: a list pass per word, and a step of the search.
-constexpr std::uint64_t ScanWork = 4;
-constexpr std::uint64_t StepWork = 40;
 
 }  // namespace
 
