@@ -38,76 +38,73 @@ struct LeftOutWords {
 };
 
 // Whether `need` more positions can be left out of `open` so that every word gets what it
-// demands. Each call is one step of the budget; once it is spent the answer is "yes".
-bool Satisfiable(const LeftOutWords& words, const Demands& demands, std::uint32_t open,
-                 std::int32_t need, std::int32_t& budget) {
+// demands, with `demand` and `slack` as in Demands. Each call is one step of the budget; once
+// it is spent the answer is "yes".
+bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
+                 std::uint32_t open, std::int32_t need, std::int32_t& budget) {
   if (--budget < 0) return true;
-  const WordBits wanting = demands.demand[1];
+  const WordBits wanting = demand[1];
   if (wanting == 0) return BitCount(open) >= need;
-  if (need == 0 || demands.demand[need + 1] != 0) return false;
+  if (need == 0 || demand[need + 1] != 0) return false;
+  // A word with the fewest spare positions has the fewest ways to get what it demands.
+  WordBits least = wanting & ~slack[1];
+  for (std::int32_t s = 2; least == 0 && s <= SlackLevels; ++s) least = wanting & ~slack[s];
+  if (least == 0) least = wanting;
   if (need == 1) {
-    // One position left to leave out: one that every word still demanding one holds.
-    for (std::uint32_t e = open; e != 0; e &= e - 1) {
+    // One position left to leave out: one of that word's that every word still demanding one
+    // holds.
+    for (std::uint32_t e = words.positionsOf[LowestWord(least)] & open; e != 0; e &= e - 1) {
       if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) return true;
     }
     return false;
   }
   if (need == 2) {
-    // Two left: a pair of positions held by every word that demands two, which between them
-    // hold every word that demands one.
-    const WordBits twice = demands.demand[2];
-    WordBits missed[32];
-    std::uint32_t candidates = 0;
-    for (std::uint32_t e = open; e != 0; e &= e - 1) {
-      const std::int32_t q = std::countr_zero(e);
-      if ((twice & ~words.holders[q]) != 0) continue;
-      missed[q] = wanting & ~words.holders[q];
-      candidates |= 1u << q;
-    }
-    for (std::uint32_t first = candidates; first != 0; first &= first - 1) {
-      const WordBits rest = missed[std::countr_zero(first)];
-      for (std::uint32_t second = first & (first - 1); second != 0; second &= second - 1) {
-        if ((rest & missed[std::countr_zero(second)]) == 0) return true;
+    // Two left, one of them that word's: the other must be held by every word that the first
+    // leaves wanting, and by every word that demands two.
+    const WordBits twice = demand[2];
+    for (std::uint32_t first = words.positionsOf[LowestWord(least)] & open; first != 0;
+         first &= first - 1) {
+      const std::int32_t q = std::countr_zero(first);
+      const WordBits held = words.holders[q];
+      if ((twice & ~held) != 0) continue;
+      const WordBits rest = (wanting & ~held) | twice;
+      for (std::uint32_t second = open & ~(1u << q); second != 0; second &= second - 1) {
+        if ((rest & ~words.holders[std::countr_zero(second)]) == 0) return true;
       }
     }
     return false;
   }
-  // A word with s spare positions has its first left-out position among its first s + 1 open
-  // ones: branch on those of a word with the fewest, the most demanding of them.
-  WordBits least = wanting & ~demands.slack[1];
-  for (std::int32_t s = 2; least == 0 && s <= SlackLevels; ++s) {
-    least = wanting & ~demands.slack[s];
-  }
-  if (least == 0) least = wanting;
+  // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
+  // those, of the most demanding such word.
   for (std::int32_t j = need; j >= 2; --j) {
-    if ((least & demands.demand[j]) != 0) {
-      least &= demands.demand[j];
+    if ((least & demand[j]) != 0) {
+      least &= demand[j];
       break;
     }
   }
   const std::int32_t a = LowestWord(least);
   std::int32_t demanded = 1;
-  while (demanded < need && ((demands.demand[demanded + 1] >> a) & 1) != 0) ++demanded;
+  while (demanded < need && ((demand[demanded + 1] >> a) & 1) != 0) ++demanded;
   std::uint32_t choices = words.positionsOf[a] & open;
   std::int32_t branches = BitCount(choices) - demanded + 1;
-  Demands state = demands;
+  // Leaving a position out costs its holders one demand and one open position: their slack
+  // stays, so the branches share `spare` until one fails.
+  WordBits spare[SlackLevels + 1];
+  std::copy(slack + 1, slack + SlackLevels + 1, spare + 1);
+  WordBits next[MaxExactLeftOut + 2];
   for (; branches > 0; --branches, choices &= choices - 1) {
     const std::int32_t e = std::countr_zero(choices);
     const WordBits holds = words.holders[e];
-    Demands next;
     for (std::int32_t j = 1; j <= need; ++j) {
-      next.demand[j] = (state.demand[j] & ~holds) | (state.demand[j + 1] & holds);
+      next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
     }
-    next.demand[need + 1] = 0;
-    // Leaving e out costs its holders one demand and one open position: their slack stays.
-    std::copy(state.slack, state.slack + SlackLevels + 1, next.slack);
     open &= ~(1u << e);
-    if (Satisfiable(words, next, open, need - 1, budget)) return true;
+    if (Satisfiable(words, next, spare, open, need - 1, budget)) return true;
     // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
     // spare position, and one that had none can no longer get what it demands.
-    if ((state.demand[1] & holds & ~state.slack[1]) != 0) return false;
+    if ((wanting & holds & ~spare[1]) != 0) return false;
     for (std::int32_t j = 1; j < SlackLevels; ++j) {
-      state.slack[j] = (state.slack[j] & ~holds) | (state.slack[j + 1] & holds);
+      spare[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
     }
   }
   return false;
@@ -224,7 +221,8 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   const std::int32_t start =
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
   std::int32_t budget = start;
-  const bool open = Satisfiable(p.words, p.demands, p.open, p.need, budget);
+  const bool open =
+      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget);
   return {open, static_cast<std::uint32_t>(start - std::max(budget, 0))};
 }
 
