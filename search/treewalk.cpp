@@ -95,7 +95,7 @@ constexpr std::uint32_t RestMaxWords = 2 * MaxExactWords;
 // filter's pass), and saves the work below the nodes it kills.
 constexpr LeftOutLimits SearchLimits{MaxExactWords, 2048};
 constexpr std::uint64_t ScanWork = 4;
-constexpr std::uint64_t StepWork = 40;
+constexpr std::uint64_t StepWork = 30;
 // The record counts after SearchProbes tries. The first node killed, and one in
 // SearchProbeKills after, are walked anyway to see what the kills save; where the search does
 // not pay it still runs on one node in SearchSampling, and each node it kills there is walked.
