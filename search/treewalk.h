@@ -147,6 +147,7 @@ class TreeWalker {
     std::uint64_t saved = 0;
   };
   SearchRecord search_[33] = {};
+  // Room for the exact test beside the list it reads; grows with the lists.
   std::vector<std::uint32_t> scratch_;
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
