@@ -63,7 +63,6 @@ void Positions(std::uint32_t word, std::uint8_t* positions) {
   }
 }
 
-
 // The cover test needs a pass over the list. Below a few children it costs more than visiting
 // them, and with many positions left out it seldom succeeds; where it kills less than a third
 // of the nodes it tries, by the number of positions they leave out, it is left out.
@@ -284,9 +283,9 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
         if (!searched) {
           // Where it runs, the first node it kills and one in SearchProbeKills after are
           // walked anyway to learn what it saves; where it only samples, every one.
-          if (use == SearchUse::On && record.kills++ % SearchProbeKills != 0) continue;
-          if (use == SearchUse::Sample) ++record.kills;
-          probe = true;
+          probe = use == SearchUse::Sample || record.kills % SearchProbeKills == 0;
+          ++record.kills;
+          if (!probe) continue;
         }
       }
       sizes_[depth + 1] = f.kept;

@@ -279,7 +279,6 @@ CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_
   // Every word of the test holds an open position.
   const int top = 31 - std::countl_zero(p.open);
   const int bottom = std::countr_zero(p.open);
-  for (int q = bottom; q <= top; ++q) p.words.holders[q] = 0;
   for (std::uint32_t i = 0; i < count; i += 8) {
     // Lanes past the end load as zero: no positions, no demand, no slack.
     const __m256i held = Load(positions + i, count - i);

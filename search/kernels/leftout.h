@@ -216,7 +216,11 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   std::uint32_t count = static_cast<std::uint32_t>(found);
   const std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
   if (count > maxWords) count = KeepMostDemanding(positions, wanted, count, maxWords);
-  for (std::uint32_t e = p.open; e != 0; e &= e - 1) p.words.holders[std::countr_zero(e)] = 0;
+  // The whole span of the open positions, which a kernel may fill a vector at a time.
+  if (p.open != 0) {
+    std::fill(p.words.holders + std::countr_zero(p.open),
+              p.words.holders + 32 - std::countl_zero(p.open), WordBits{0});
+  }
   add(positions, wanted, count, p);
   const std::int32_t start =
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
