@@ -1,4 +1,4 @@
-// @brief SIGINT and SIGTERM end a search on the command line as Stop does in the window.
+// @brief SIGINT and SIGTERM end a search on the command line as Stop does in the window (POSIX).
 #include "cli/stopsignal.h"
 
 #include <signal.h>

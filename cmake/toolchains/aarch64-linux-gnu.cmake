@@ -1,0 +1,15 @@
+# 64-bit ARM Linux with Debian's cross compiler (g++-aarch64-linux-gnu).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Tests and the CLI run under qemu with the cross C library as the root of its dynamic loader.
+find_program(CD_QEMU qemu-aarch64)
+if(CD_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CD_QEMU} -L /usr/aarch64-linux-gnu)
+endif()
