@@ -2,11 +2,13 @@
 // checked to give the same words, timed on one thread and on all of them.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "search/exception.h"
 #include "search/fastsearch.h"
@@ -65,10 +67,45 @@ std::string CpuModel() {
 
 void Usage() {
   std::printf(
-      "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R]\n"
+      "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R] [--case N D]...\n"
+      "       codedistance-bench --domain [--from N] [--to N] [--slowest K]\n"
       "  --no-plain   skip the plain search (it takes several minutes)\n"
       "  --threads K  the threads of the parallel runs (default: all cores)\n"
-      "  --repeat R   time each fast run R times and keep the best (default 1)\n");
+      "  --repeat R   time each fast run R times and keep the best (default 1)\n"
+      "  --case N D   this case instead of the fixed table (repeatable; plain unless --no-plain)\n"
+      "  --domain     time the fast search on one thread for every D of every N from 16 to 32\n"
+      "               and print the K slowest pairs (default 10)\n");
+}
+
+// Every pair of the domain on one thread, the slowest first.
+int Domain(std::uint32_t from, std::uint32_t to, std::size_t slowest) {
+  struct Timing {
+    std::uint32_t n, d, words;
+    bool full;
+    double seconds;
+  };
+  SearchOptions one;
+  one.threads = 1;
+  std::vector<Timing> timings;
+  const Clock::time_point start = Clock::now();
+  for (std::uint32_t n = from; n <= to; ++n) {
+    for (std::uint32_t d = 1; d <= n; ++d) {
+      const Run run = Timed([&] { RunSearch(oneTable, n, d, nullptr, one); });
+      timings.push_back({n, d, oneTable.count, !run.failure.empty(), run.seconds});
+    }
+  }
+  const double total = std::chrono::duration<double>(Clock::now() - start).count();
+  std::sort(timings.begin(), timings.end(),
+            [](const Timing& a, const Timing& b) { return a.seconds > b.seconds; });
+  std::printf("CPU: %s; kernel %s; one thread; N = %u..%u, every D: %.1f s in all\n\n",
+              CpuModel().c_str(), KernelFor(Kernel::Auto).name, from, to, total);
+  std::printf("| N | D | words | end | fast, 1 thread |\n|---|---|---|---|---|\n");
+  for (std::size_t i = 0; i < timings.size() && i < slowest; ++i) {
+    const Timing& t = timings[i];
+    std::printf("| %u | %u | %u | %s | %.3f s |\n", t.n, t.d, t.words, t.full ? "full" : "done",
+                t.seconds);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -77,10 +114,30 @@ int main(int argc, char** argv) {
   bool plain = true;
   unsigned threads = AllCores();
   int repeat = 1;
+  bool domain = false;
+  std::uint32_t from = 16, to = 32;
+  std::size_t slowest = 10;
+  std::vector<Case> chosen;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no-plain") {
       plain = false;
+    } else if (arg == "--domain") {
+      domain = true;
+    } else if (arg == "--from" && i + 1 < argc) {
+      from = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+    } else if (arg == "--to" && i + 1 < argc) {
+      to = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+    } else if (arg == "--slowest" && i + 1 < argc) {
+      slowest = std::stoul(argv[++i]);
+    } else if (arg == "--case" && i + 2 < argc) {
+      const auto n = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+      const auto d = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+      if (n < 1 || n > 32 || d < 1 || d > n) {
+        std::fprintf(stderr, "--case needs 1 <= D <= N <= 32\n");
+        return 2;
+      }
+      chosen.push_back({n, d, true});
     } else if (arg == "--threads" && i + 1 < argc) {
       threads = static_cast<unsigned>(std::stoul(argv[++i]));
     } else if (arg == "--repeat" && i + 1 < argc) {
@@ -90,6 +147,14 @@ int main(int argc, char** argv) {
       return arg == "--help" ? 0 : 2;
     }
   }
+  if (domain) {
+    if (from < 1 || to > 32 || from > to) {
+      std::fprintf(stderr, "--from and --to need 1 <= from <= to <= 32\n");
+      return 2;
+    }
+    return Domain(from, to, slowest);
+  }
+  if (chosen.empty()) chosen.assign(std::begin(Cases), std::end(Cases));
 
   SearchOptions one;
   one.threads = 1;
@@ -104,7 +169,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   bool allSame = true;
-  for (const Case& c : Cases) {
+  for (const Case& c : chosen) {
     Run plainRun;
     const bool withPlain = plain && c.withPlain;
     if (withPlain) plainRun = Timed([&] { RunPlainSearch(plainTable, c.n, c.d); });
