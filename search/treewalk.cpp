@@ -274,7 +274,9 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   }
   const std::uint32_t dead = f.deadChildren & c.high;
   const std::int32_t exactUpTo = tuning_.exactTest ? tuning_.exactLeftOut : -1;
-  if (leftOut <= exactUpTo && f.kept <= MaxExactWords &&
+  // With more words than it reads, the test keeps those that demand the most: "closed" is
+  // still exact, and it mostly is.
+  if (leftOut <= exactUpTo &&
       !LeftOut(depth + 1, f.kept, shape, dead, excludable, LeftOutLimits{}).open) {
     return {};
   }
@@ -363,8 +365,7 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   if (BitCount(excludable) < shape.freeCount - remaining || (dead & ~excludable) != 0) {
     return false;
   }
-  return f.kept > MaxExactWords || LeftOut(depth + 1, f.kept, shape, dead, excludable,
-                                           LeftOutLimits{}).open;
+  return LeftOut(depth + 1, f.kept, shape, dead, excludable, LeftOutLimits{}).open;
 }
 
 LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,

@@ -51,7 +51,7 @@ struct WalkTuning {
   // up after searchBudget steps. Auto runs it at a height where the work it saves, measured
   // on every searchProbeKills-th node it kills (walked anyway), exceeds its own.
   Gate boundedSearch = Gate::Auto;
-  std::uint32_t searchWords = 64;
+  std::uint32_t searchWords = 128;
   std::uint32_t searchBudget = 2048;
   std::uint32_t searchProbeKills = 32;
   GateTuning searchGate{16, 16, 4096};

@@ -12,10 +12,16 @@
 namespace cdist {
 namespace {
 
-// A set of the words of a test, by their index.
-using WordBits = std::uint64_t;
+// A set of the words of a test, by their index: 128 of them, in two machine words that the
+// compiler keeps in registers (every target of this program is a 64-bit one with GCC or Clang).
+__extension__ typedef unsigned __int128 WordBits;
+static_assert(sizeof(WordBits) * 8 == MaxExactWords);
 
-inline std::int32_t LowestWord(WordBits set) { return std::countr_zero(set); }
+inline std::int32_t LowestWord(WordBits set) {
+  const auto low = static_cast<std::uint64_t>(set);
+  return low != 0 ? std::countr_zero(low)
+                  : 64 + std::countr_zero(static_cast<std::uint64_t>(set >> 64));
+}
 
 // A word's spare positions (its open ones less what it demands) are followed exactly up to
 // this many. One with more is taken to keep this many after each loss, which can only make
