@@ -134,6 +134,7 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   sizes_[0] = 0;
   deadPositions_[0] = 0;
   forcedIn_[0] = 0;
+  openChildren_[0] = 0xFFFFFFFFu;
   seen_ = 0;
   for (AdaptiveGate& gate : killerGates_) {
     gate.Reset(tuning.killerTests, tuning.killerGate, std::max(1u, tuning.killerRareKills));
@@ -194,7 +195,8 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   // A node that leaves out few positions was tested whole when it was made.
   bool restTested =
       !tuning_.restTest || (depth > 0 && BitCount(free) - remaining <= tuning_.restLeftOut);
-  for (std::uint32_t children = RangeMask(lo, last) & ViableChildren(alive, remaining);
+  for (std::uint32_t children =
+           RangeMask(lo, last) & ViableChildren(alive, remaining) & openChildren_[depth];
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
     // The leaves below the child take their other positions from those still alive.
@@ -274,11 +276,16 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   }
   const std::uint32_t dead = f.deadChildren & c.high;
   const std::int32_t exactUpTo = tuning_.exactTest ? tuning_.exactLeftOut : -1;
-  // With more words than it reads, the test keeps those that demand the most: "closed" is
-  // still exact, and it mostly is.
-  if (leftOut <= exactUpTo &&
-      !LeftOut(depth + 1, f.kept, shape, dead, excludable, LeftOutLimits{}).open) {
-    return {};
+  // What the test learns of the children spares them their own filter where it rules them out.
+  std::uint32_t openChildren = 0xFFFFFFFFu;
+  if (leftOut <= exactUpTo) {
+    // With more words than it reads, the test keeps those that demand the most: "closed" is
+    // still exact, and it mostly is.
+    LeftOutLimits limits;
+    limits.children = tuning_.childrenTest;
+    const LeftOutVerdict verdict = LeftOut(depth + 1, f.kept, shape, dead, excludable, limits);
+    if (!verdict.open) return {};
+    openChildren = verdict.openChildren;
   }
   bool searched = false;
   std::int32_t probe = -1;
@@ -287,9 +294,11 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     const AdaptiveGate::Use use = gate.Next();
     if (use != AdaptiveGate::Use::Off) {
       const std::uint64_t before = work_;
-      searched = LeftOut(depth + 1, f.kept, shape, dead, excludable,
-                         LeftOutLimits{tuning_.searchWords, tuning_.searchBudget})
-                     .open;
+      const LeftOutVerdict verdict = LeftOut(
+          depth + 1, f.kept, shape, dead, excludable,
+          LeftOutLimits{tuning_.searchWords, tuning_.searchBudget, tuning_.childrenTest});
+      searched = verdict.open;
+      openChildren = verdict.openChildren;
       // Where it runs, the first node it kills and one in searchProbeKills after are walked
       // anyway to learn what it saves; where it only samples, every one.
       const bool probed =
@@ -303,6 +312,8 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   }
   deadPositions_[depth + 1] = f.deadChildren;
   forcedIn_[depth + 1] = c.high & ~excludable;
+  // A probe walks the node as if the search had not run.
+  openChildren_[depth + 1] = probe >= 0 ? 0xFFFFFFFFu : openChildren;
   const std::uint64_t probeFrom = work_;
   // After the search has found the node open, a few words seldom reject it all; the exact
   // test's heights are left to it.

@@ -200,6 +200,8 @@ class TreeWalker {
   std::uint32_t sizes_[32] = {};
   std::uint32_t deadPositions_[32] = {};
   std::uint32_t forcedIn_[32] = {};
+  // The children the node's exact test left open.
+  std::uint32_t openChildren_[32] = {};
   // By height: the filter's own tests, the cover test and the bounded search.
   AdaptiveGate killerGates_[33];
   AdaptiveGate coverGates_[33];

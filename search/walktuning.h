@@ -56,6 +56,10 @@ struct WalkTuning {
   std::uint32_t searchProbeKills = 32;
   GateTuning searchGate{16, 16, 4096};
 
+  // Where the exact test or the search finds a node open, the same words decide which of its
+  // children can hold an open leaf, a short search each; the others are not filtered.
+  bool childrenTest = true;
+
   // The work of a test, in words a filter passes over: per word the exact test reads, and per
   // step of its search (its time on 32/9 against the filter's time per word).
   std::uint64_t scanWork = 4;

@@ -204,6 +204,55 @@ inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t*
   }
 }
 
+// The children of an open node that may hold an open leaf, under the words of the test: the
+// leaves of the child at q leave out every open position below q and keep q. Each child is one
+// search, with `budget` steps (open when they run out); `steps` adds what they took.
+inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
+                                  std::uint32_t dead, std::int32_t budget,
+                                  std::uint32_t& steps) {
+  WordBits demand[MaxExactLeftOut + 2];
+  std::copy(p.demands.demand, p.demands.demand + MaxExactLeftOut + 2, demand);
+  const WordBits* slack = p.demands.slack;
+  std::uint32_t open = p.open;
+  std::int32_t need = p.need;
+  std::uint32_t children = 0;
+  const auto search = [&](const WordBits* spare, std::uint32_t from) {
+    std::int32_t left = budget;
+    const bool found = Satisfiable(p.words, demand, spare, from, need, left);
+    steps += static_cast<std::uint32_t>(budget - std::max(left, 0));
+    return found;
+  };
+  // A dead position is left out of every leaf: no child starts there.
+  for (std::uint32_t rest = high & ~dead; rest != 0; rest &= rest - 1) {
+    const std::int32_t q = std::countr_zero(rest);
+    const std::uint32_t bit = 1u << q;
+    if ((open & bit) == 0) {
+      // Kept in every leaf: the last child, and nothing changes for the words.
+      if (search(slack, open)) children |= bit;
+      break;
+    }
+    // Keeping q costs its holders a spare position; one that has none cannot get its demand.
+    const WordBits holds = p.words.holders[q];
+    if ((demand[1] & holds & ~slack[1]) == 0) {
+      WordBits spare[SlackLevels + 1];
+      spare[SlackLevels] = slack[SlackLevels];
+      for (std::int32_t j = 1; j < SlackLevels; ++j) {
+        spare[j] = (slack[j] & ~holds) | (slack[j + 1] & holds);
+      }
+      if (search(spare, open & ~bit)) children |= bit;
+    }
+    // The later children leave q out: its holders demand one less.
+    if (need == 0) break;
+    for (std::int32_t j = 1; j <= need; ++j) {
+      demand[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
+    }
+    --need;
+    open &= ~bit;
+    if (demand[need + 1] != 0) break;
+  }
+  return children;
+}
+
 // The whole test, with the words found by `scan` and added by `add`.
 template <typename Scan, typename Add>
 LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
@@ -231,9 +280,14 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   const std::int32_t start =
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
   std::int32_t budget = start;
-  const bool open =
-      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget);
-  return {open, static_cast<std::uint32_t>(start - std::max(budget, 0))};
+  LeftOutVerdict verdict;
+  verdict.open = Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget);
+  verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
+  // A search that ran out of steps proved nothing its children could use.
+  if (verdict.open && limits.children && budget >= 0) {
+    verdict.openChildren = OpenChildren(p, node.high, dead, start, verdict.steps);
+  }
+  return verdict;
 }
 
 }  // namespace

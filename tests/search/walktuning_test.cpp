@@ -66,12 +66,13 @@ std::vector<TuningCase> Tunings() {
               t.restLeftOut = 4;
               t.restMaxWords = 100000;
             }),
+      Tuned("ChildrenTestOff", [](WalkTuning& t) { t.childrenTest = false; }),
       Tuned("EnumeratorsOff", [](WalkTuning& t) { t.leafEnumerators = false; }),
       // Only the list filter and the leaves themselves.
       Tuned("BareWalk",
             [](WalkTuning& t) {
               t.killerTests = t.coverTest = t.boundedSearch = Gate::Off;
-              t.exactTest = t.restTest = t.leafEnumerators = false;
+              t.exactTest = t.restTest = t.childrenTest = t.leafEnumerators = false;
             }),
       // Records that flip at once: every gate samples and halves all the time.
       Tuned("RestlessGates",
