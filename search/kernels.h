@@ -42,7 +42,7 @@ struct LeftOutVerdict {
 };
 
 // The room the exact test needs beside a list of n words.
-inline constexpr std::uint32_t LeftOutScratch(std::uint32_t n) { return 2 * n + 32; }
+inline constexpr std::uint32_t LeftOutScratch(std::uint32_t n) { return 3 * n + 48; }
 
 struct FilterResult {
   std::uint32_t kept = 0;

@@ -237,7 +237,8 @@ CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t pre
 CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
                                        const NodeShape& node, std::uint32_t dead,
                                        std::uint32_t openPositions, std::int32_t needed,
-                                       std::uint32_t* positions, std::uint32_t* wanted) {
+                                       std::uint32_t* positions, std::uint32_t* wanted,
+                                       std::uint32_t* grades) {
   const __m256i prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   const __m256i high = _mm256_set1_epi32(static_cast<int>(node.high));
   const __m256i deadV = _mm256_set1_epi32(static_cast<int>(dead));
@@ -267,6 +268,13 @@ CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
                         _mm256_permutevar8x32_epi32(held, lanes));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + count),
                         _mm256_permutevar8x32_epi32(demand, lanes));
+    // The grade 63 * demand / |held|, exact in single precision: a quotient of numbers this
+    // small lies at least 1/32 from the next integer.
+    const __m256 ratio = _mm256_div_ps(
+        _mm256_cvtepi32_ps(_mm256_mullo_epi32(demand, _mm256_set1_epi32(63))),
+        _mm256_cvtepi32_ps(_mm256_max_epi32(BitCount32(held), _mm256_set1_epi32(1))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grades + count),
+                        _mm256_permutevar8x32_epi32(_mm256_cvttps_epi32(ratio), lanes));
     count += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
   }
   return static_cast<std::int32_t>(count);

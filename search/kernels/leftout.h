@@ -137,24 +137,32 @@ struct DemandGrades {
 constexpr DemandGrades Grades;
 
 // Keeps, in order, the maxWords words that demand the most per open position (of equal ones
-// the earlier); returns how many that is.
+// the earlier), by their grades; returns how many that is.
 inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
-                                       std::uint32_t count, std::uint32_t maxWords) {
-  std::uint32_t histogram[64] = {};
-  for (std::uint32_t i = 0; i < count; ++i) {
-    ++histogram[Grades.grade[wanted[i]][BitCount(positions[i])]];
+                                       const std::uint32_t* grades, std::uint32_t count,
+                                       std::uint32_t maxWords) {
+  // Two halves, so that equal grades in a row do not wait for one another's count.
+  std::uint32_t histogram[2][64] = {};
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    ++histogram[0][grades[i]];
+    ++histogram[1][grades[i + 1]];
   }
+  if (i < count) ++histogram[0][grades[i]];
   // Every grade above `cut` is kept whole, and `ofCut` words of grade cut.
   std::uint32_t cut = 64;
   std::uint32_t taken = 0;
-  while (cut > 0 && taken + histogram[cut - 1] <= maxWords) taken += histogram[--cut];
+  while (cut > 0 && taken + histogram[0][cut - 1] + histogram[1][cut - 1] <= maxWords) {
+    --cut;
+    taken += histogram[0][cut] + histogram[1][cut];
+  }
   if (cut == 0) return count;
   --cut;
   std::uint32_t ofCut = maxWords - taken;
   std::uint32_t kept = 0;
   // Without branches: which words pass is hard to foresee.
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t grade = Grades.grade[wanted[i]][BitCount(positions[i])];
+  for (i = 0; i < count; ++i) {
+    const std::uint32_t grade = grades[i];
     const std::uint32_t atCut = grade == cut && ofCut > 0 ? 1u : 0u;
     ofCut -= atCut;
     positions[kept] = positions[i];
@@ -170,7 +178,8 @@ inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* 
 inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
                                      const NodeShape& node, std::uint32_t dead,
                                      std::uint32_t open, std::int32_t need,
-                                     std::uint32_t* positions, std::uint32_t* wanted) {
+                                     std::uint32_t* positions, std::uint32_t* wanted,
+                                     std::uint32_t* grades) {
   const std::int32_t offset = node.remaining - node.distance;
   std::int32_t count = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -184,6 +193,7 @@ inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
     if (demand > need || BitCount(held) < demand) return -1;
     positions[count] = held;
     wanted[count] = static_cast<std::uint32_t>(demand);
+    grades[count] = Grades.grade[demand][BitCount(held)];
     ++count;
   }
   return count;
@@ -266,11 +276,12 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   p.open = excludable & ~dead;
   std::uint32_t* positions = scratch;
   std::uint32_t* wanted = scratch + n + 16;
-  const std::int32_t found = scan(in, n, node, dead, p.open, p.need, positions, wanted);
+  std::uint32_t* grades = scratch + 2 * (n + 16);
+  const std::int32_t found = scan(in, n, node, dead, p.open, p.need, positions, wanted, grades);
   if (found < 0) return {false, 0};
   std::uint32_t count = static_cast<std::uint32_t>(found);
   const std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
-  if (count > maxWords) count = KeepMostDemanding(positions, wanted, count, maxWords);
+  if (count > maxWords) count = KeepMostDemanding(positions, wanted, grades, count, maxWords);
   // The whole span of the open positions, which a kernel may fill a vector at a time.
   if (p.open != 0) {
     std::fill(p.words.holders + std::countr_zero(p.open),
