@@ -280,32 +280,48 @@ CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
   return static_cast<std::int32_t>(count);
 }
 
-// Eight words per step; the bit sets get one byte per step.
+// The lane masks of four vectors of 32 words, as one 32-bit mask.
+CD_AVX2 inline WordBits LaneMask32(const __m256i* v) {
+  return static_cast<WordBits>(LaneMask(v[0]) | LaneMask(v[1]) << 8 | LaneMask(v[2]) << 16 |
+                               LaneMask(v[3]) << 24);
+}
+
+// Thirty-two words per step; the bit sets get 32 bits per step.
 CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
                               std::uint32_t count, LeftOutProblem& p) {
   if (count == 0) return;
   // Every word of the test holds an open position.
   const int top = 31 - std::countl_zero(p.open);
   const int bottom = std::countr_zero(p.open);
-  for (std::uint32_t i = 0; i < count; i += 8) {
+  for (std::uint32_t i = 0; i < count; i += 32) {
     // Lanes past the end load as zero: no positions, no demand, no slack.
-    const __m256i held = Load(positions + i, count - i);
-    const __m256i demand = Load(wanted + i, count - i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.words.positionsOf + i), held);
+    __m256i held[4], demand[4], spare[4], atSign[4], atLeast[4];
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const std::uint32_t at = i + 8 * k;
+      held[k] = at < count ? Load(positions + at, count - at) : _mm256_setzero_si256();
+      demand[k] = at < count ? Load(wanted + at, count - at) : _mm256_setzero_si256();
+      spare[k] = _mm256_sub_epi32(BitCount32(held[k]), demand[k]);
+      // Position q of each word to the sign bit, which the lane mask reads, from the highest
+      // open position down.
+      atSign[k] = _mm256_sll_epi32(held[k], _mm_cvtsi32_si128(31 - top));
+    }
+    // The words past the end hold nothing and are never read.
+    std::copy(held, held + 4, reinterpret_cast<__m256i*>(p.words.positionsOf + i));
     for (std::int32_t j = 1; j <= p.need; ++j) {
-      const __m256i atLeast = _mm256_cmpgt_epi32(demand, _mm256_set1_epi32(j - 1));
-      p.demands.demand[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
+      for (std::uint32_t k = 0; k < 4; ++k) {
+        atLeast[k] = _mm256_cmpgt_epi32(demand[k], _mm256_set1_epi32(j - 1));
+      }
+      p.demands.demand[j] |= LaneMask32(atLeast) << i;
     }
-    const __m256i spare = _mm256_sub_epi32(BitCount32(held), demand);
     for (std::int32_t j = 1; j <= SlackLevels; ++j) {
-      const __m256i atLeast = _mm256_cmpgt_epi32(spare, _mm256_set1_epi32(j - 1));
-      p.demands.slack[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
+      for (std::uint32_t k = 0; k < 4; ++k) {
+        atLeast[k] = _mm256_cmpgt_epi32(spare[k], _mm256_set1_epi32(j - 1));
+      }
+      p.demands.slack[j] |= LaneMask32(atLeast) << i;
     }
-    // Position q of each word to the sign bit, which the lane mask reads, from the highest
-    // open position down.
-    __m256i atSign = _mm256_sll_epi32(held, _mm_cvtsi32_si128(31 - top));
-    for (int q = top; q >= bottom; --q, atSign = _mm256_slli_epi32(atSign, 1)) {
-      p.words.holders[q] |= static_cast<WordBits>(LaneMask(atSign)) << i;
+    for (int q = top; q >= bottom; --q) {
+      p.words.holders[q] |= LaneMask32(atSign) << i;
+      for (std::uint32_t k = 0; k < 4; ++k) atSign[k] = _mm256_slli_epi32(atSign[k], 1);
     }
   }
 }
