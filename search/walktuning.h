@@ -61,9 +61,11 @@ struct WalkTuning {
   bool childrenTest = true;
 
   // The work of a test, in words a filter passes over: per word the exact test reads, and per
-  // step of its search (its time on 32/9 against the filter's time per word).
+  // step of its search. Swept on the slow band (32/9, 31/8, 30/7) with the small cases (32/16,
+  // 30/12) watched: a step weighs 3 to 5 words there, and 30 or more kept the search from
+  // heights where it pays; a weight near 0 makes it run everywhere, which the small cases pay.
   std::uint64_t scanWork = 4;
-  std::uint64_t stepWork = 30;
+  std::uint64_t stepWork = 5;
 
   // The children with one or two positions to leave out, and those with a single leaf, get
   // their leaves handed out directly instead of a walk below them.
