@@ -280,6 +280,38 @@ CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
   return static_cast<std::int32_t>(count);
 }
 
+// Eight words per step, kept ones moved to the front as by the filter. The store of a step
+// ends within the words it has loaded, so nothing unread is overwritten.
+CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t* wanted,
+                                         const std::uint32_t* grades, std::uint32_t count,
+                                         std::uint32_t maxWords) {
+  DemandCut cut;
+  if (!FindDemandCut(grades, count, maxWords, cut)) return count;
+  const __m256i cutGrade = _mm256_set1_epi32(static_cast<int>(cut.grade));
+  const __m256i end = _mm256_set1_epi32(static_cast<int>(cut.end));
+  const __m256i lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i valid = ValidLanes(count - i);
+    const __m256i grade = Load(grades + i, count - i);
+    const __m256i index = _mm256_add_epi32(lanes8, _mm256_set1_epi32(static_cast<int>(i)));
+    const __m256i above = _mm256_cmpgt_epi32(grade, cutGrade);
+    const __m256i atCut = _mm256_and_si256(_mm256_cmpeq_epi32(grade, cutGrade),
+                                           _mm256_cmpgt_epi32(end, index));
+    const std::uint32_t keep = LaneMask(_mm256_and_si256(valid, _mm256_or_si256(above, atCut)));
+    const __m256i order =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
+    const __m256i held = Load(positions + i, count - i);
+    const __m256i demand = Load(wanted + i, count - i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + kept),
+                        _mm256_permutevar8x32_epi32(held, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + kept),
+                        _mm256_permutevar8x32_epi32(demand, order));
+    kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+  return kept;
+}
+
 // The lane masks of four vectors of 32 words, as one 32-bit mask.
 CD_AVX2 inline WordBits LaneMask32(const __m256i* v) {
   return static_cast<WordBits>(LaneMask(v[0]) | LaneMask(v[1]) << 8 | LaneMask(v[2]) << 16 |
@@ -331,7 +363,7 @@ CD_AVX2 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n,
                                    std::uint32_t excludable, const LeftOutLimits& limits,
                                    std::uint32_t* scratch) {
   return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords8,
-                      AddLeftOutWords8);
+                      KeepMostDemanding8, AddLeftOutWords8);
 }
 
 CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,

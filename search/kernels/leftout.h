@@ -136,11 +136,17 @@ struct DemandGrades {
 };
 constexpr DemandGrades Grades;
 
-// Keeps, in order, the maxWords words that demand the most per open position (of equal ones
-// the earlier), by their grades; returns how many that is.
-inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
-                                       const std::uint32_t* grades, std::uint32_t count,
-                                       std::uint32_t maxWords) {
+// Where the maxWords words that demand the most per open position (of equal ones the
+// earlier) end: every word of a grade above `grade`, and those of that grade before `end`.
+struct DemandCut {
+  std::uint32_t grade = 0;
+  std::uint32_t end = 0;
+};
+
+// False when every word is kept.
+inline bool FindDemandCut(const std::uint32_t* grades, std::uint32_t count,
+                          std::uint32_t maxWords, DemandCut& cut) {
+  if (count <= maxWords) return false;
   // Two halves, so that equal grades in a row do not wait for one another's count.
   std::uint32_t histogram[2][64] = {};
   std::uint32_t i = 0;
@@ -149,25 +155,35 @@ inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* 
     ++histogram[1][grades[i + 1]];
   }
   if (i < count) ++histogram[0][grades[i]];
-  // Every grade above `cut` is kept whole, and `ofCut` words of grade cut.
-  std::uint32_t cut = 64;
+  std::uint32_t grade = 64;
   std::uint32_t taken = 0;
-  while (cut > 0 && taken + histogram[0][cut - 1] + histogram[1][cut - 1] <= maxWords) {
-    --cut;
-    taken += histogram[0][cut] + histogram[1][cut];
+  while (grade > 0 && taken + histogram[0][grade - 1] + histogram[1][grade - 1] <= maxWords) {
+    --grade;
+    taken += histogram[0][grade] + histogram[1][grade];
   }
-  if (cut == 0) return count;
-  --cut;
-  std::uint32_t ofCut = maxWords - taken;
+  if (grade == 0) return false;
+  cut.grade = grade - 1;
+  // taken < maxWords words of the grades above; the rest of the room goes to the first ones
+  // of the cut's grade.
+  std::uint32_t room = maxWords - taken;
+  for (i = 0; room > 0; ++i) room -= grades[i] == cut.grade ? 1u : 0u;
+  cut.end = i;
+  return true;
+}
+
+// Keeps, in order, the words inside the cut; returns how many that is. A kernel with vectors
+// may keep them its own way.
+inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
+                                       const std::uint32_t* grades, std::uint32_t count,
+                                       std::uint32_t maxWords) {
+  DemandCut cut;
+  if (!FindDemandCut(grades, count, maxWords, cut)) return count;
   std::uint32_t kept = 0;
   // Without branches: which words pass is hard to foresee.
-  for (i = 0; i < count; ++i) {
-    const std::uint32_t grade = grades[i];
-    const std::uint32_t atCut = grade == cut && ofCut > 0 ? 1u : 0u;
-    ofCut -= atCut;
+  for (std::uint32_t i = 0; i < count; ++i) {
     positions[kept] = positions[i];
     wanted[kept] = wanted[i];
-    kept += (grade > cut ? 1u : 0u) | atCut;
+    kept += (grades[i] > cut.grade ? 1u : 0u) | (grades[i] == cut.grade && i < cut.end ? 1u : 0u);
   }
   return kept;
 }
@@ -263,12 +279,12 @@ inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
   return children;
 }
 
-// The whole test, with the words found by `scan` and added by `add`.
-template <typename Scan, typename Add>
+// The whole test, with the words found by `scan`, cut down by `keep` and added by `add`.
+template <typename Scan, typename Keep, typename Add>
 LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                             std::uint32_t dead, std::uint32_t excludable,
                             const LeftOutLimits& limits, std::uint32_t* scratch, Scan scan,
-                            Add add) {
+                            Keep keep, Add add) {
   LeftOutProblem p;
   p.need = node.freeCount - node.remaining - BitCount(dead);
   if (p.need < 0) return {false, 0};
@@ -281,7 +297,7 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   if (found < 0) return {false, 0};
   std::uint32_t count = static_cast<std::uint32_t>(found);
   const std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
-  if (count > maxWords) count = KeepMostDemanding(positions, wanted, grades, count, maxWords);
+  if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
   // The whole span of the open positions, which a kernel may fill a vector at a time.
   if (p.open != 0) {
     std::fill(p.words.holders + std::countr_zero(p.open),
