@@ -12,6 +12,7 @@
 #include "search/exception.h"
 #include "search/greedy.h"
 #include "search/progress.h"
+#include "search/weightpass.h"
 
 namespace cdist {
 namespace {
