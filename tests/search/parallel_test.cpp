@@ -74,6 +74,32 @@ TEST(WiderCodes, AllCoresMatchOneThread) {
   }
 }
 
+// Start words of both parities and tables past the window's 16384 words, on threads.
+TEST(StartAndCapacity, ThreadsMatchPlain) {
+  struct Case {
+    std::uint32_t n, d;
+    testing::SearchStart start;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{14, 4, {{0x7, 0x78}}}, {16, 2, {{}, 40000}}, {14, 3, {{0x3}, 20000}}};
+#else
+  const Case cases[] = {{17, 4, {{0x7, 0x78}}},
+                        {18, 5, {{0x1F, 0x3FF00}}},
+                        {16, 2, {{}, 40000}},
+                        {20, 3, {{}, 100000}},
+                        {20, 3, {{}, 20000}},
+                        {17, 3, {{0x3}, 20000}}};
+#endif
+  for (const Case& c : cases) {
+    const Outcome plain = RunPlain(c.n, c.d, c.start);
+    for (const auto& [threads, slice] : {std::pair{3u, 40u}, {6u, 0u}}) {
+      EXPECT_TRUE(SameOutcome(plain, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice),
+                                             nullptr, c.start)))
+          << "N=" << c.n << " D=" << c.d << " threads " << threads;
+    }
+  }
+}
+
 TEST(Capacity, LimitAtTheSameCandidateOnThreads) {
   struct Case {
     std::uint32_t n, d;
