@@ -10,6 +10,7 @@ namespace cdist::test {
 struct CliLaunch {
   std::vector<std::string> args;
   std::string stdoutPath;         // stdout goes to this file instead of a pipe (e.g. /dev/full)
+  std::string stdinPath;          // stdin comes from this file (default: the test's own)
   bool stderrOnTerminal = false;  // stderr is a pseudo-terminal, as in an interactive shell
   int signal = 0;                 // sent signalAfterMs after the start...
   int signalAfterMs = 0;
