@@ -169,7 +169,6 @@ void ReplaceWhole(const std::string& path, const std::string& finalName, const s
     FillInPlace(path, target, bytes);
     return;
   }
-  target.Close();
 
   int error = 0;
   if (old != nullptr) {
@@ -184,7 +183,16 @@ void ReplaceWhole(const std::string& path, const std::string& finalName, const s
   if (error == 0 && ::fsync(temp.get()) != 0) error = errno;
   const int closeError = temp.Close();
   if (error == 0) error = closeError;
-  if (error == 0 && ::rename(tempName.c_str(), finalName.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(tempName.c_str(), finalName.c_str()) != 0) {
+    error = errno;
+    // A sticky folder keeps others' files from being replaced, a mounted file from being renamed
+    // over; both can still be written.
+    if (target.get() >= 0 && (error == EPERM || error == EACCES || error == EBUSY)) {
+      ::unlink(tempName.c_str());
+      FillInPlace(path, target, bytes);
+      return;
+    }
+  }
   if (error != 0) {
     ::unlink(tempName.c_str());
     Fail(path, error);

@@ -287,6 +287,7 @@ struct LockCase {
   mode_t fileMode;      // 0: no file there yet
   const char* outcome;  // "saved", or the reason given after the file's name
   rlim_t sizeLimit = RLIM_INFINITY;
+  bool othersFile = false;  // the file and folder belong to root, not to the saver
 };
 
 class SaveUnderProtection : public SafeSave, public ::testing::WithParamInterface<LockCase> {};
@@ -296,14 +297,16 @@ class SaveUnderProtection : public SafeSave, public ::testing::WithParamInterfac
 TEST_P(SaveUnderProtection, DoesWhatThePlainWriteMay) {
   const LockCase& c = GetParam();
   const fs::path file = dir / "code.txt";
+  const bool root = ::geteuid() == 0;
+  if (c.othersFile && !root) GTEST_SKIP() << "needs root to make a file of another user";
   if (c.fileMode != 0) {
     Write(file, Old);
     ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
-    if (::geteuid() == 0) {
+    if (root && !c.othersFile) {
       ASSERT_EQ(::chown(file.c_str(), Nobody, Nobody), 0);
     }
   }
-  if (::geteuid() == 0) {
+  if (root && !c.othersFile) {
     ASSERT_EQ(::chown(dir.c_str(), Nobody, Nobody), 0);
   }
   ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
@@ -331,6 +334,8 @@ const LockCase lockCases[] = {
     {"too_big_for_the_limit_in_a_locked_folder", 0500, 0644, "File too large.", 10},
     {"too_big_for_the_limit_in_an_open_folder", 0700, 0644, "File too large.", 10},
     {"just_fits_the_limit", 0700, 0644, "saved", std::char_traits<char>::length(New)},
+    // Nobody may replace another's file in a sticky folder, but may write it.
+    {"others_writable_file_in_a_sticky_folder", 01777, 0666, "saved", RLIM_INFINITY, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Posix, SaveUnderProtection, ::testing::ValuesIn(lockCases),
