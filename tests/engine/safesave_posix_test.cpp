@@ -42,8 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t Nobody = 65534;
-constexpr const char* Old = "old content";
-constexpr const char* New = "new content, longer than the old one";
+// Longer than the new, so that a write in place that does not empty the file first shows.
+constexpr const char* Old = "old content, longer than the new one";
+constexpr const char* New = "new content";
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -102,6 +103,9 @@ struct LinkCase {
   std::vector<const char*> readNew;  // names that read the new code afterwards
   std::vector<const char*> links;    // names that are still symbolic links
 };
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveThroughNames : public SafeSave, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -169,6 +173,9 @@ struct SpecialCase {
   std::function<bool(const fs::path& node)> make;  // false: not possible here
   mode_t type;                                     // what the name is before and after
 };
+void PrintTo(const SpecialCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveToSpecialFile : public SafeSave, public ::testing::WithParamInterface<SpecialCase> {};
 
@@ -289,6 +296,9 @@ struct LockCase {
   rlim_t sizeLimit = RLIM_INFINITY;
   bool othersFile = false;  // the file and folder belong to root, not to the saver
 };
+void PrintTo(const LockCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveUnderProtection : public SafeSave, public ::testing::WithParamInterface<LockCase> {};
 
