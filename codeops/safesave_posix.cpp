@@ -72,6 +72,7 @@ std::string FinalName(const std::string& path) {
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
     if (n < 0) Fail(path, errno);
+    if (static_cast<std::size_t>(n) == target.size()) Fail(path, ENAMETOOLONG);
     target.resize(static_cast<std::size_t>(n));
     name = !target.empty() && target[0] == '/' ? target : Join(FolderOf(name), target);
   }

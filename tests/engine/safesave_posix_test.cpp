@@ -254,9 +254,9 @@ TEST_F(SafeSave, RootKeepsTheOwnerOfTheFileItReplaces) {
   EXPECT_EQ(st.st_gid, Nobody);
 }
 
-// Runs `save` in a child process as a user whom permission bits bind (nobody, when the tests run
-// as root), under the given file-size limit, and returns what it reported; "skip: ..." when the
-// child could not become that user.
+// Saves the new content to `path` in a child process, as a user whom permission bits bind
+// (nobody, when the tests run as root) and under the given file-size limit, and returns what the
+// save reported; "skip: ..." when the child could not become that user.
 std::string OutcomeAsUser(const fs::path& path, rlim_t sizeLimit) {
   int channel[2];
   if (::pipe(channel) != 0) return std::string("skip: pipe: ") + std::strerror(errno);
