@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -268,6 +269,8 @@ std::string OutcomeAsUser(const fs::path& path, rlim_t sizeLimit) {
         (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
       report = std::string("skip: cannot become nobody: ") + std::strerror(errno);
     } else {
+      // As in the window, nothing keeps the limit's signal from killing the program.
+      ::signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{sizeLimit, sizeLimit};
       if (sizeLimit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &limit);
       report = Outcome(path, New);
