@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,13 +225,14 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
                  "--format", "bin", "-o", folder.File("copy.bin")};
   launch.stderrOnTerminal = true;
   launch.signal = SIGINT;
-  launch.signalAfterMs = 1300;
-  launch.timeoutMs = 15000;
+  // Reading a million words takes most of a second in a sanitized build: time for a beat.
+  launch.signalAfterMs = 2500;
+  launch.timeoutMs = 20000;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 130) << Describe(run);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(MatchesWithNumbers(run.err, "\rTime: 1 s.  Compared pairs: #%"
-                                          "\r\ncodedistance-cli: Process stopped!\r\n"))
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [12] s\\.  Compared pairs: [0-9]+%)+"
+                                                   "\r\ncodedistance-cli: Process stopped!\r\n")))
       << run.err;
   EXPECT_EQ(test::ReadFile(folder.File("copy.bin")), bytes);
 }
