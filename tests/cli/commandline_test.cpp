@@ -209,7 +209,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: codedistance-cli --bits N --distance D", 0), 0u) << help.out;
   for (const char* option :
-       {"--xor", "--swap", "--random-swaps", "--sort", "--threads", "--quiet", "--version", "130"})
+       {"--xor", "--swap", "--random-swaps", "--sort", "--threads", "--quiet", "--version", "130",
+        "--input", "--input-format", "--start-from", "--max-words", "--analyse"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
   const CliRun version = RunArgs({"--version"});
