@@ -206,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
 #ifndef CD_SANITIZED
         LargeCase{20, 3, 100000, 32768, false}, LargeCase{21, 4, 100000, 32768, false},
+        // 2^16 words: a 16-bit count or index would wrap here.
+        LargeCase{17, 2, 70000, 65536, false},
 #endif
         LargeCase{16, 2, 40000, 32768, false}, LargeCase{20, 3, 20000, 20000, true},
         // Exactly K words is a success.

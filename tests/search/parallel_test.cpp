@@ -100,6 +100,28 @@ TEST(StartAndCapacity, ThreadsMatchPlain) {
   }
 }
 
+// Past 2^16 words, where the plain search takes too long: one thread is the reference.
+TEST(StartAndCapacity, PastSixtyFiveThousandWordsThreadsMatchOneThread) {
+  struct Case {
+    std::uint32_t n, d;
+    testing::SearchStart start;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{18, 2, {{}, 70000}}};
+#else
+  const Case cases[] = {{22, 3, {{}, 200000}}, {18, 2, {{}, 100000}}, {21, 2, {{0x1}, 300000}}};
+#endif
+  for (const Case& c : cases) {
+    const Outcome one = RunFast(c.n, c.d, Threads(1), nullptr, c.start);
+    ASSERT_GT(one.words.size(), 65536u);
+    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(0), nullptr, c.start)))
+        << "N=" << c.n << " D=" << c.d;
+    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(4, Kernel::Auto, 5000), nullptr,
+                                         c.start)))
+        << "N=" << c.n << " D=" << c.d;
+  }
+}
+
 TEST(Capacity, LimitAtTheSameCandidateOnThreads) {
   struct Case {
     std::uint32_t n, d;
