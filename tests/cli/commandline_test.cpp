@@ -220,6 +220,7 @@ struct WriteFailureCase {
   std::vector<std::string> args;
   std::string stdoutPath;
   const char* message;
+  bool stdoutClosed = false;
 };
 
 class CommandLineWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
@@ -229,6 +230,7 @@ TEST_P(CommandLineWriteFailure, ExitsWithOne) {
   CliLaunch launch;
   launch.args = c.args;
   launch.stdoutPath = c.stdoutPath;
+  launch.stdoutClosed = c.stdoutClosed;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 1) << Describe(run);
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -240,6 +242,11 @@ const WriteFailureCase writeFailureCases[] = {
      "",
      "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory."},
     {"full_stdout", {"-n", "8", "-d", "4"}, "/dev/full", "Cannot write to standard output."},
+    {"closed_stdout", {"-n", "8", "-d", "4"}, "", "Cannot write to standard output.", true},
+    {"help_full_stdout", {"--help"}, "/dev/full", "Cannot write to standard output."},
+    {"help_closed_stdout", {"--help"}, "", "Cannot write to standard output.", true},
+    {"version_full_stdout", {"--version"}, "/dev/full", "Cannot write to standard output."},
+    {"version_closed_stdout", {"--version"}, "", "Cannot write to standard output.", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineWriteFailure, ::testing::ValuesIn(writeFailureCases),
@@ -334,11 +341,11 @@ const RefusalCase refusalCases[] = {
     {"random_swaps_too_many", {"-n", "8", "-d", "4", "--random-swaps", "10001"}, "not 10001"},
     {"random_swaps_exponent", {"-n", "8", "-d", "4", "--random-swaps", "1e3"}, "not '1e3'"},
     {"random_swaps_negative", {"-n", "8", "-d", "4", "--random-swaps", "-5"}, "not '-5'"},
-    // --threads: 1 to 1024.
+    // --threads: 1 to 256, the most the search starts.
     {"threads_zero",
      {"-n", "8", "-d", "4", "--threads", "0"},
-     "--threads must lie from 1 to 1024, not 0"},
-    {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "1025"}, "not 1025"},
+     "--threads must lie from 1 to 256, not 0"},
+    {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "257"}, "not 257"},
     {"threads_word", {"-n", "8", "-d", "4", "--threads", "all"}, "not 'all'"},
     // Flags take no value.
     {"sort_with_value", {"-n", "8", "-d", "4", "--sort=1"}, "--sort takes no value"},
