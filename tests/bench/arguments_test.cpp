@@ -31,12 +31,18 @@ TEST_P(BenchRefusal, ExitsWithTwo) {
 
 const RefusalCase refusalCases[] = {
     {"threads_word", {"--threads", "x"}, "--threads needs a decimal number from 1 to 256, not 'x'"},
-    {"threads_negative", {"--threads", "-1"}, "--threads needs a decimal number from 1 to 256, not '-1'"},
+    {"threads_negative",
+     {"--threads", "-1"},
+     "--threads needs a decimal number from 1 to 256, not '-1'"},
     {"threads_zero", {"--no-plain", "--threads", "0"}, "--threads must lie from 1 to 256, not 0"},
     {"threads_too_many", {"--threads", "257"}, "--threads must lie from 1 to 256, not 257"},
-    {"repeat_huge", {"--repeat", "99999999999"}, "--repeat must lie from 1 to 1000, not 99999999999"},
+    {"repeat_huge",
+     {"--repeat", "99999999999"},
+     "--repeat must lie from 1 to 1000, not 99999999999"},
     {"repeat_zero", {"--repeat", "0"}, "--repeat must lie from 1 to 1000, not 0"},
-    {"repeat_suffix", {"--repeat", "3x"}, "--repeat needs a decimal number from 1 to 1000, not '3x'"},
+    {"repeat_suffix",
+     {"--repeat", "3x"},
+     "--repeat needs a decimal number from 1 to 1000, not '3x'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bench, BenchRefusal, ::testing::ValuesIn(refusalCases),

@@ -94,7 +94,8 @@ TEST(Options, HelpAndManualPageAgreeWithTheParser) {
   EXPECT_NE(manual.find("threads, " + range + ".\n"), std::string::npos);
   const std::size_t exitStatus = manual.find(".SH EXIT STATUS\n");
   ASSERT_NE(exitStatus, std::string::npos);
-  const std::string section = manual.substr(exitStatus, manual.find(".SH", exitStatus + 1) - exitStatus);
+  const std::string section =
+      manual.substr(exitStatus, manual.find(".SH", exitStatus + 1) - exitStatus);
   for (int code : {0, 1, 2, 3, 130})
     EXPECT_NE(section.find(".TP\n.B " + std::to_string(code) + "\n"), std::string::npos) << code;
 }

@@ -39,7 +39,8 @@ class RefusedThreads : public ::testing::TestWithParam<ThreadCase> {};
 // address space the process may have, no thread starts; with smaller ones, some do. One malloc
 // arena keeps the threads from taking the address space for arenas of their own.
 constexpr const char* NoThread = "ulimit -s 4000000 && ulimit -v 2000000";
-constexpr const char* SomeThreads = "export MALLOC_ARENA_MAX=1 && ulimit -s 100000 && ulimit -v 1000000";
+constexpr const char* SomeThreads =
+    "export MALLOC_ARENA_MAX=1 && ulimit -s 100000 && ulimit -v 1000000";
 
 TEST_P(RefusedThreads, TheSearchGoesOnWithTheThreadsItHas) {
 #ifdef CD_SANITIZED
@@ -59,11 +60,17 @@ TEST_P(RefusedThreads, TheSearchGoesOnWithTheThreadsItHas) {
 }
 
 const ThreadCase threadCases[] = {
-    {"none_of_four", NoThread, {"--threads", "4"}, false,
+    {"none_of_four",
+     NoThread,
+     {"--threads", "4"},
+     false,
      "codedistance-cli: no search thread could be started; searching on one\n"},
     {"some_of_sixty_four", SomeThreads, {"--threads", "64"}, false, ""},
     // The progress line needs a thread of its own, whatever --threads says.
-    {"no_progress_thread", NoThread, {"--threads", "1"}, true,
+    {"no_progress_thread",
+     NoThread,
+     {"--threads", "1"},
+     true,
      "codedistance-cli: no progress line: "},
     {"no_progress_thread_quiet", NoThread, {"--threads", "1", "--quiet"}, true, ""},
 };

@@ -28,9 +28,9 @@ bool SameWords(const CodeTable& a, const CodeTable& b) {
 }
 
 TEST(Steps, WithoutAStopTheyAreTheEngineTransformsInOrder) {
-  const std::vector<TransformStep> steps = {{Kind::RandomSwaps, 10000}, {Kind::Xor, 0xABC},
-                                            {Kind::Swap, 11, 2},       {Kind::RandomSwaps, 257},
-                                            {Kind::Sort},              {Kind::RandomSwaps, 1}};
+  const std::vector<TransformStep> steps = {
+      {Kind::RandomSwaps, 10000}, {Kind::Xor, 0xABC}, {Kind::Swap, 11, 2},
+      {Kind::RandomSwaps, 257},   {Kind::Sort},       {Kind::RandomSwaps, 1}};
   auto expected = SomeCode();
   RandomSeed = 0;
   RandomSwaps(*expected, 10000);
