@@ -55,7 +55,7 @@ TEST_P(RefusedThreads, TheSearchGoesOnWithTheThreadsItHas) {
   launch.stderrOnTerminal = c.stderrOnTerminal;
   const CliRun run = RunCli(launch);
   ASSERT_EQ(run.exitCode, 0) << Describe(run);
-  EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;  // the system's own reason may follow
+  EXPECT_EQ(run.err, c.err);
   EXPECT_EQ(test::ReadFile(folder.File("code")), EngineBinary(20, 5));
 }
 
@@ -71,7 +71,7 @@ const ThreadCase threadCases[] = {
      NoThread,
      {"--threads", "1"},
      true,
-     "codedistance-cli: no progress line: "},
+     "codedistance-cli: no progress line: Resource temporarily unavailable\r\n"},
     {"no_progress_thread_quiet", NoThread, {"--threads", "1", "--quiet"}, true, ""},
 };
 
