@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,13 +73,15 @@ CliRun RunCli(const CliLaunch& launch) {
           "open stdout");
   }
   Check(posix_spawn_file_actions_adddup2(&actions, errWrite, 2), "dup2");
-  // The child must see SIGINT and SIGTERM, even when the tests were started with them ignored.
+  // The child must see the stop signals, even when the tests were started with them ignored.
   posix_spawnattr_t attributes;
   Check(posix_spawnattr_init(&attributes), "spawn attributes");
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
+  sigaddset(&defaults, SIGXFSZ);
   Check(posix_spawnattr_setsigdefault(&attributes, &defaults), "sigdefault");
   Check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "spawn flags");
 
@@ -93,10 +96,19 @@ CliRun RunCli(const CliLaunch& launch) {
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The child inherits the limit; ours is back as soon as it runs, and nothing here writes files
+  // meanwhile.
+  rlimit ownLimit{};
+  if (launch.fileSizeLimit >= 0) {
+    if (::getrlimit(RLIMIT_FSIZE, &ownLimit) != 0) Fail("getrlimit");
+    const rlimit childLimit{static_cast<rlim_t>(launch.fileSizeLimit), ownLimit.rlim_max};
+    if (::setrlimit(RLIMIT_FSIZE, &childLimit) != 0) Fail("setrlimit");
+  }
   pid_t pid = 0;
   const auto start = Clock::now();
   const int spawned =
       posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  if (launch.fileSizeLimit >= 0) ::setrlimit(RLIMIT_FSIZE, &ownLimit);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (outPipe[1] >= 0) ::close(outPipe[1]);

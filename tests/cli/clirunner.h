@@ -17,8 +17,9 @@ struct CliLaunch {
   bool stderrOnTerminal = false;  // stderr is a pseudo-terminal, as in an interactive shell
   int signal = 0;                 // sent signalAfterMs after the start...
   int signalAfterMs = 0;
-  int repeatEveryMs = 0;  // ...and again every repeatEveryMs until the child ends
-  int timeoutMs = 30000;  // then the child is killed and the run counts as timed out
+  int repeatEveryMs = 0;         // ...and again every repeatEveryMs until the child ends
+  int timeoutMs = 30000;         // then the child is killed and the run counts as timed out
+  long long fileSizeLimit = -1;  // bytes the child may write to one file; -1: as the tests may
 };
 
 struct CliRun {

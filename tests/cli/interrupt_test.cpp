@@ -121,6 +121,7 @@ TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
 
 const StopCase stopCases[] = {
     {"sigint", SIGINT, 0, {"--format", "bin"}, true, nullptr},
+    {"sighup", SIGHUP, 0, {}, false, nullptr},
     {"sigterm_transformed",
      SIGTERM,
      0,
