@@ -6,8 +6,10 @@
 #include <atomic>
 #include <bit>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@
 namespace {
 
 constexpr int ExitOk = 0;
-constexpr int ExitWriteFailed = 1;
+constexpr int ExitFailed = 1;  // the output could not be written, or the system failed us
 constexpr int ExitUsage = 2;
 constexpr int ExitCapacity = 3;
 constexpr int ExitStopped = 130;
@@ -44,13 +46,18 @@ struct RunEnd {
 };
 
 // Runs work with the once-a-second progress line and the stop signals; a stop or the capacity
-// limit is reported on standard error once the line is finished.
-RunEnd WithProgress(bool visible, const std::function<void(const cdist::ProgressPoll&)>& work) {
+// limit is reported on standard error once the line is finished, as is, once, noThreads when
+// no worker thread could be started.
+RunEnd WithProgress(bool visible, const std::string& noThreads,
+                    const std::function<void(const cdist::ProgressPoll&)>& work) {
   using namespace cdist;
   // The start comes first, so the first beat never shows 0 seconds.
   const std::uint32_t startTime = cli::TickCount();
   cli::ProgressTicker ticker(ProgressPending, visible);
+  if (visible && !ticker.StartFailure().empty())
+    ticker.Message("codedistance-cli: no progress line: " + ticker.StartFailure());
   std::atomic<bool> stopped{false};  // the work may poll from a thread of its own
+  bool threadsReported = false;
   ProgressPoll poll;
   poll.pending = &ProgressPending;
   poll.pumpMessages = [&stopped] {
@@ -62,6 +69,11 @@ RunEnd WithProgress(bool visible, const std::function<void(const cdist::Progress
   poll.tickCount = cli::TickCount;
   poll.showProgress = [&ticker](const std::string& text) { ticker.Show(text); };
   poll.searchStartTime = startTime;
+  poll.noWorkerThreads = [&ticker, &threadsReported, &noThreads] {
+    if (threadsReported) return;
+    threadsReported = true;
+    ticker.Message("codedistance-cli: " + noThreads);
+  };
   RunEnd end;
   try {
     work(poll);
@@ -81,15 +93,18 @@ std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::Co
   using namespace cdist;
   if (options.input) {
     const std::string name = cli::InputName(options.input->path);
-    const ReadCodeResult code =
-        ReadCode(cli::ReadInputBytes(options.input->path), name, options.input->form, options.bits);
+    const ReadCodeResult code = ReadCode(cli::ReadInputBytes(options.input->path), name,
+                                         options.input->form, options.bits);
     if (code.words.size() > LargestCodeCapacity) {
       throw Exception(name + ": more than " + std::to_string(LargestCodeCapacity) + " words");
     }
-    SetCodeTableCapacity(table, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(code.words.size())));
+    SetCodeTableCapacity(
+        table, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(code.words.size())));
     table.width = code.width;
     for (std::uint32_t word : code.words) AppendCodeWord(table, word);
-    if (!options.pendingSteps.empty()) options.steps = cli::CheckSteps(options.pendingSteps, code.width);
+    if (!options.pendingSteps.empty()) {
+      options.steps = cli::CheckSteps(options.pendingSteps, code.width);
+    }
     return {};
   }
   if (!options.startFrom) return {};
@@ -99,16 +114,14 @@ std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::Co
   if (const auto pair = StartWordsTooClose(start.words, options.distance)) {
     const std::uint32_t a = start.words[pair->first];
     const std::uint32_t b = start.words[pair->second];
-    throw Exception(name + ": the start words " + std::to_string(a) + " and " + std::to_string(b) +
-                    " lie at distance " + std::to_string(std::popcount(a ^ b)) +
+    throw Exception(name + ": the start words " + std::to_string(a) + " and " +
+                    std::to_string(b) + " lie at distance " + std::to_string(std::popcount(a ^ b)) +
                     ", closer than " + std::to_string(options.distance));
   }
   return std::move(start.words);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using namespace cdist;
   cli::Options options;
   try {
@@ -117,12 +130,11 @@ int main(int argc, char** argv) {
     std::cerr << "codedistance-cli: " << e.message << "\nTry 'codedistance-cli --help'.\n";
     return ExitUsage;
   }
-  if (options.help) {
-    std::cout << cli::HelpText();
-    return ExitOk;
-  }
-  if (options.version) {
-    std::cout << cli::VersionText();
+  if (options.help || options.version) {
+    if (!WriteAll(stdout, options.help ? cli::HelpText() : cli::VersionText())) {
+      std::cerr << "codedistance-cli: Cannot write to standard output.\n";
+      return ExitFailed;
+    }
     return ExitOk;
   }
 
@@ -149,13 +161,20 @@ int main(int argc, char** argv) {
   int code = ExitOk;
   if (!options.input) {
     SetCodeTableCapacity(table, options.maxWords);
-    const RunEnd end = WithProgress(visible, [&](const ProgressPoll& poll) {
+    const RunEnd end = WithProgress(visible, "no search thread could be started; searching on one", [&](const ProgressPoll& poll) {
       RunSearch(table, options.bits, options.distance, &poll, GetSearchOptions(), start);
     });
     if (!end.failure.empty()) code = end.stopped ? ExitStopped : ExitCapacity;
   }
 
-  cli::ApplySteps(table, options.steps);
+  // After a stop the words found are still transformed and written. A stop that comes once the
+  // search has ended by itself ends the transforms, and nothing is written.
+  const bool searchStopped = code == ExitStopped;
+  if (!cli::ApplySteps(table, options.steps,
+                       [searchStopped] { return !searchStopped && cli::StopRequested(); })) {
+    std::cerr << "codedistance-cli: Process stopped!\n";
+    return ExitStopped;
+  }
   if (!options.analyse || options.output) {
     const std::string bytes = options.format == cli::Format::Text
                                   ? TextListingBytes(ListingLines(table))
@@ -168,19 +187,35 @@ int main(int argc, char** argv) {
       }
     } catch (const Exception& e) {
       std::cerr << "codedistance-cli: " << e.what() << "\n";
-      return ExitWriteFailed;
+      return ExitFailed;
     }
   }
-  if (!options.analyse || code == ExitStopped) return code;
+  if (!options.analyse || searchStopped) return code;
 
+  // The code is written by now: a stopped analysis loses only its report.
   CodeAnalysis analysis;
-  const RunEnd end = WithProgress(visible, [&](const ProgressPoll& poll) {
+  const RunEnd end = WithProgress(visible, "no analysis thread could be started; analysing on one", [&](const ProgressPoll& poll) {
     analysis = AnalyseCode(table, &poll, GetSearchOptions());
   });
   if (end.stopped) return ExitStopped;
   if (!WriteAll(stdout, AnalysisReport(analysis))) {
     std::cerr << "codedistance-cli: Cannot write to standard output.\n";
-    return ExitWriteFailed;
+    return ExitFailed;
   }
   return code;
+}
+
+}  // namespace
+
+// Whatever the system refuses beyond that (memory, above all) ends the run here, before
+// anything is written, rather than in an abort.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("codedistance-cli: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "codedistance-cli: %s\n", e.what());
+  }
+  return ExitFailed;
 }

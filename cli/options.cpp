@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "search/fastsearch.h"
+
 namespace cdist::cli {
 
 namespace {
@@ -201,7 +203,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   }
   if (bits) options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
   if (distance) options.distance = ParseStrictNumber("--distance", *distance, 1, options.bits);
-  if (threads) options.threads = ParseStrictNumber("--threads", *threads, 1, 1024);
+  if (threads) options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
   if (maxWords) options.maxWords = ParseStrictNumber("--max-words", *maxWords, 1, LargestCodeCapacity);
   if (options.bits != 0) {
     options.steps = CheckSteps(steps, options.bits);
@@ -243,7 +245,7 @@ std::string HelpText() {
          "                        each ended by CR LF; bin: the words as 32-bit little-endian\n"
          "  -o, --output FILE     write to FILE (replaced only once it is complete) instead of\n"
          "                        standard output\n"
-         "      --threads K       search and analyse with K threads, 1 to 1024 (default: every\n"
+         "      --threads K       search and analyse with K threads, 1 to 256 (default: every\n"
          "                        core)\n"
          "  -q, --quiet           no progress line on standard error\n"
          "  -h, --help            show this text\n"
@@ -260,11 +262,13 @@ std::string HelpText() {
          "Numbers are plain decimal digits (no sign, blank or suffix). While the search or the\n"
          "analysis runs and standard error is a terminal, it shows its progress once a second.\n"
          "Ctrl-C (or SIGTERM) stops the search: the words found so far are still transformed and\n"
-         "written. A stopped analysis prints no report.\n"
+         "written. A stop that comes only once the search has ended, during the transforms,\n"
+         "writes nothing. A stopped analysis prints no report.\n"
          "\n"
-         "Exit codes: 0 done; 1 the output could not be written; 2 bad command line or input\n"
-         "file; 3 the code reached its most words, 16384 or --max-words (they are still\n"
-         "written); 130 stopped.\n";
+         "Exit codes: 0 done; 1 the output could not be written, or the system refused memory\n"
+         "or another resource (nothing is written); 2 bad command line or input file; 3 the\n"
+         "code reached its most words, 16384 or --max-words (they are still written);\n"
+         "130 stopped.\n";
 }
 
 std::string VersionText() {

@@ -44,7 +44,9 @@ class PairScan {
       return;
     }
     ThreadPool& pool = ThreadPool::Shared();
-    pool.Start(threads - 1, [this](unsigned) { Work(nullptr); });
+    const unsigned started = pool.Start(threads - 1, [this](unsigned) { Work(nullptr); });
+    // The rows go to whoever claims them: without helpers the calling thread takes them all.
+    if (started == 0 && poll != nullptr && poll->noWorkerThreads) poll->noWorkerThreads();
     try {
       Work(poll);
     } catch (...) {

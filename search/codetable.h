@@ -1,6 +1,7 @@
 // @brief The store of the code, the 16-bit bit counts and the Hamming distance.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,10 +37,12 @@ CodeTable& ProgramCodeTable();
 // Gives the table room for `capacity` words, 1 to LargestCodeCapacity, and empties it.
 void SetCodeTableCapacity(CodeTable& table, std::uint32_t capacity);
 
-extern std::uint8_t BitCountTable[65536];
-extern bool BitCountTableReady;
+// Filled at compile time: searches on several threads at once only ever read it.
+extern const std::array<std::uint8_t, 65536> BitCountTable;
+inline constexpr bool BitCountTableReady = true;
 
-// Fills BitCountTable once per program run; later calls do nothing.
+// Does nothing: the table is ready before the program starts. Kept for the callers that make
+// sure of it before a search.
 void BuildBitCountTable();
 
 void ResetCodeTable(CodeTable& table);
@@ -48,7 +51,6 @@ void ResetCodeTable(CodeTable& table);
 // left exactly as it was.
 void AppendCodeWord(CodeTable& table, std::uint32_t word);
 
-// Needs BuildBitCountTable() first.
 inline std::uint32_t CodeDistance(std::uint32_t a, std::uint32_t b) {
   const std::uint32_t x = a ^ b;
   return BitCountTable[x >> 16] + BitCountTable[x & 0xFFFFu];

@@ -47,7 +47,8 @@ CliRun RunCli(const CliLaunch& launch) {
   using Clock = std::chrono::steady_clock;
   int outPipe[2] = {-1, -1};
   int errRead = -1, errWrite = -1;
-  if (launch.stdoutPath.empty() && ::pipe2(outPipe, O_CLOEXEC) != 0) Fail("pipe");
+  const bool outToPipe = launch.stdoutPath.empty() && !launch.stdoutClosed;
+  if (outToPipe && ::pipe2(outPipe, O_CLOEXEC) != 0) Fail("pipe");
   if (launch.stderrOnTerminal) {
     errRead = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (errRead < 0 || ::grantpt(errRead) != 0 || ::unlockpt(errRead) != 0) Fail("posix_openpt");
@@ -62,7 +63,9 @@ CliRun RunCli(const CliLaunch& launch) {
 
   posix_spawn_file_actions_t actions;
   Check(posix_spawn_file_actions_init(&actions), "spawn actions");
-  if (launch.stdoutPath.empty()) {
+  if (launch.stdoutClosed) {
+    Check(posix_spawn_file_actions_addclose(&actions, 1), "close stdout");
+  } else if (outToPipe) {
     Check(posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1), "dup2");
   } else {
     Check(posix_spawn_file_actions_addopen(&actions, 1, launch.stdoutPath.c_str(),
@@ -86,8 +89,12 @@ CliRun RunCli(const CliLaunch& launch) {
   Check(posix_spawnattr_setsigdefault(&attributes, &defaults), "sigdefault");
   Check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "spawn flags");
 
-  const std::string program = CliPath();
+  std::string program = launch.program.empty() ? CliPath() : launch.program;
   std::vector<std::string> argStrings{program};
+  if (!launch.shellLimits.empty()) {
+    argStrings = {"/bin/sh", "-c", launch.shellLimits + " && exec \"$0\" \"$@\"", program};
+    program = "/bin/sh";
+  }
   argStrings.insert(argStrings.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());

@@ -223,6 +223,7 @@ struct WriteFailureCase {
   std::vector<std::string> args;
   std::string stdoutPath;
   const char* message;
+  bool stdoutClosed = false;
 };
 
 class CommandLineWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
@@ -232,6 +233,7 @@ TEST_P(CommandLineWriteFailure, ExitsWithOne) {
   CliLaunch launch;
   launch.args = c.args;
   launch.stdoutPath = c.stdoutPath;
+  launch.stdoutClosed = c.stdoutClosed;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 1) << Describe(run);
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -244,6 +246,11 @@ const WriteFailureCase writeFailureCases[] = {
      "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory."},
     {"full_stdout", {"-n", "8", "-d", "4"}, "/dev/full", "Cannot write to standard output."},
     {"folder", {"-n", "8", "-d", "4", "-o", "."}, "", "Cannot write file .:\nIs a directory."},
+    {"closed_stdout", {"-n", "8", "-d", "4"}, "", "Cannot write to standard output.", true},
+    {"help_full_stdout", {"--help"}, "/dev/full", "Cannot write to standard output."},
+    {"help_closed_stdout", {"--help"}, "", "Cannot write to standard output.", true},
+    {"version_full_stdout", {"--version"}, "/dev/full", "Cannot write to standard output."},
+    {"version_closed_stdout", {"--version"}, "", "Cannot write to standard output.", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineWriteFailure, ::testing::ValuesIn(writeFailureCases),
@@ -377,11 +384,11 @@ const RefusalCase refusalCases[] = {
     {"random_swaps_too_many", {"-n", "8", "-d", "4", "--random-swaps", "10001"}, "not 10001"},
     {"random_swaps_exponent", {"-n", "8", "-d", "4", "--random-swaps", "1e3"}, "not '1e3'"},
     {"random_swaps_negative", {"-n", "8", "-d", "4", "--random-swaps", "-5"}, "not '-5'"},
-    // --threads: 1 to 1024.
+    // --threads: 1 to 256, the most the search starts.
     {"threads_zero",
      {"-n", "8", "-d", "4", "--threads", "0"},
-     "--threads must lie from 1 to 1024, not 0"},
-    {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "1025"}, "not 1025"},
+     "--threads must lie from 1 to 256, not 0"},
+    {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "257"}, "not 257"},
     {"threads_word", {"-n", "8", "-d", "4", "--threads", "all"}, "not 'all'"},
     // Reading a code and the limit of a search.
     {"input_with_distance", {"--input", "x.txt", "-d", "3"}, "--distance belongs to a search"},
