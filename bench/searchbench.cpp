@@ -32,9 +32,16 @@ struct Case {
 constexpr std::uint32_t LargeCapacity = 1u << 20;
 
 constexpr Case Cases[] = {
-    {26, 8, true},   {28, 8, true},   {30, 12, true},  {32, 16, true},
-    {30, 8, false},  {32, 10, false}, {32, 8, false},  {32, 9, false},
-    {24, 4, false, LargeCapacity},    {32, 8, false, LargeCapacity},
+    {26, 8, true},
+    {28, 8, true},
+    {30, 12, true},
+    {32, 16, true},
+    {30, 8, false},
+    {32, 10, false},
+    {32, 8, false},
+    {32, 9, false},
+    {24, 4, false, LargeCapacity},
+    {32, 8, false, LargeCapacity},
 };
 
 // The analysis of all pairs of these codes, each a search's result at its capacity.
@@ -120,9 +127,10 @@ int main(int argc, char** argv) {
   all.threads = threads;
   std::printf("CPU: %s, %u cores; kernel %s; %u threads\n\n", CpuModel().c_str(), AllCores(),
               KernelFor(Kernel::Auto).name, threads);
-  std::printf("| N | D | most words | words | end | plain | fast, 1 thread | vs plain "
-              "| fast, %u threads | vs plain | vs 1 thread |\n",
-              threads);
+  std::printf(
+      "| N | D | most words | words | end | plain | fast, 1 thread | vs plain "
+      "| fast, %u threads | vs plain | vs 1 thread |\n",
+      threads);
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
 
@@ -151,10 +159,10 @@ int main(int argc, char** argv) {
       std::snprintf(onePlain, sizeof onePlain, "%.0fx", plainRun.seconds / oneRun.seconds);
       std::snprintf(allPlain, sizeof allPlain, "%.0fx", plainRun.seconds / allRun.seconds);
     }
-    std::printf("| %u | %u | %u | %u | %s | %s | %.3f s | %s | %.3f s | %s | %.1fx |%s\n", c.n,
-                c.d, c.capacity, allTable.count, allRun.failure.empty() ? "done" : "full", plainText,
-                oneRun.seconds, onePlain, allRun.seconds, allPlain,
-                oneRun.seconds / allRun.seconds, same ? "" : " DIFFERENT WORDS");
+    std::printf("| %u | %u | %u | %u | %s | %s | %.3f s | %s | %.3f s | %s | %.1fx |%s\n", c.n, c.d,
+                c.capacity, allTable.count, allRun.failure.empty() ? "done" : "full", plainText,
+                oneRun.seconds, onePlain, allRun.seconds, allPlain, oneRun.seconds / allRun.seconds,
+                same ? "" : " DIFFERENT WORDS");
     std::fflush(stdout);
   }
 
@@ -163,9 +171,10 @@ int main(int argc, char** argv) {
   std::printf("\nPeak resident memory: %.1f MiB. %s\n", usage.ru_maxrss / 1024.0,
               allSame ? "Every run gave the same words." : "SOME RUNS DIFFER.");
 
-  std::printf("\n| code | words | pairs | analysis, 1 thread | analysis, %u threads | minimum "
-              "distance |\n|---|---|---|---|---|---|\n",
-              threads);
+  std::printf(
+      "\n| code | words | pairs | analysis, 1 thread | analysis, %u threads | minimum "
+      "distance |\n|---|---|---|---|---|---|\n",
+      threads);
   for (const Case& c : AnalysedCodes) {
     SetCodeTableCapacity(allTable, c.capacity);
     Timed([&] { RunSearch(allTable, c.n, c.d, nullptr, all); });
@@ -180,9 +189,9 @@ int main(int argc, char** argv) {
       }
     }
     const std::uint64_t words = allTable.count;
-    std::printf("| N = %u, D = %u | %u | %.3g | %.3f s | %.3f s | %u |\n", c.n, c.d,
-                allTable.count, static_cast<double>(words * (words - 1) / 2), seconds[0],
-                seconds[1], analysis.minimumDistance.value_or(0));
+    std::printf("| N = %u, D = %u | %u | %.3g | %.3f s | %.3f s | %u |\n", c.n, c.d, allTable.count,
+                static_cast<double>(words * (words - 1) / 2), seconds[0], seconds[1],
+                analysis.minimumDistance.value_or(0));
     std::fflush(stdout);
   }
   return allSame ? 0 : 1;

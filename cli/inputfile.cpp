@@ -11,7 +11,9 @@
 
 namespace cdist::cli {
 
-std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+std::string InputName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
 
 std::string ReadInputBytes(const std::string& path) {
   std::string bytes;

@@ -93,13 +93,13 @@ std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::Co
   using namespace cdist;
   if (options.input) {
     const std::string name = cli::InputName(options.input->path);
-    const ReadCodeResult code = ReadCode(cli::ReadInputBytes(options.input->path), name,
-                                         options.input->form, options.bits);
+    const ReadCodeResult code =
+        ReadCode(cli::ReadInputBytes(options.input->path), name, options.input->form, options.bits);
     if (code.words.size() > LargestCodeCapacity) {
       throw Exception(name + ": more than " + std::to_string(LargestCodeCapacity) + " words");
     }
-    SetCodeTableCapacity(
-        table, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(code.words.size())));
+    SetCodeTableCapacity(table,
+                         std::max<std::uint32_t>(1, static_cast<std::uint32_t>(code.words.size())));
     table.width = code.width;
     for (std::uint32_t word : code.words) AppendCodeWord(table, word);
     if (!options.pendingSteps.empty()) {
@@ -114,9 +114,9 @@ std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::Co
   if (const auto pair = StartWordsTooClose(start.words, options.distance)) {
     const std::uint32_t a = start.words[pair->first];
     const std::uint32_t b = start.words[pair->second];
-    throw Exception(name + ": the start words " + std::to_string(a) + " and " +
-                    std::to_string(b) + " lie at distance " + std::to_string(std::popcount(a ^ b)) +
-                    ", closer than " + std::to_string(options.distance));
+    throw Exception(name + ": the start words " + std::to_string(a) + " and " + std::to_string(b) +
+                    " lie at distance " + std::to_string(std::popcount(a ^ b)) + ", closer than " +
+                    std::to_string(options.distance));
   }
   return std::move(start.words);
 }
@@ -161,9 +161,11 @@ int Run(int argc, char** argv) {
   int code = ExitOk;
   if (!options.input) {
     SetCodeTableCapacity(table, options.maxWords);
-    const RunEnd end = WithProgress(visible, "no search thread could be started; searching on one", [&](const ProgressPoll& poll) {
-      RunSearch(table, options.bits, options.distance, &poll, GetSearchOptions(), start);
-    });
+    const RunEnd end = WithProgress(visible, "no search thread could be started; searching on one",
+                                    [&](const ProgressPoll& poll) {
+                                      RunSearch(table, options.bits, options.distance, &poll,
+                                                GetSearchOptions(), start);
+                                    });
     if (!end.failure.empty()) code = end.stopped ? ExitStopped : ExitCapacity;
   }
 
@@ -194,9 +196,9 @@ int Run(int argc, char** argv) {
 
   // The code is written by now: a stopped analysis loses only its report.
   CodeAnalysis analysis;
-  const RunEnd end = WithProgress(visible, "no analysis thread could be started; analysing on one", [&](const ProgressPoll& poll) {
-    analysis = AnalyseCode(table, &poll, GetSearchOptions());
-  });
+  const RunEnd end = WithProgress(
+      visible, "no analysis thread could be started; analysing on one",
+      [&](const ProgressPoll& poll) { analysis = AnalyseCode(table, &poll, GetSearchOptions()); });
   if (end.stopped) return ExitStopped;
   if (!WriteAll(stdout, AnalysisReport(analysis))) {
     std::cerr << "codedistance-cli: Cannot write to standard output.\n";

@@ -204,7 +204,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (bits) options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
   if (distance) options.distance = ParseStrictNumber("--distance", *distance, 1, options.bits);
   if (threads) options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
-  if (maxWords) options.maxWords = ParseStrictNumber("--max-words", *maxWords, 1, LargestCodeCapacity);
+  if (maxWords)
+    options.maxWords = ParseStrictNumber("--max-words", *maxWords, 1, LargestCodeCapacity);
   if (options.bits != 0) {
     options.steps = CheckSteps(steps, options.bits);
   } else {

@@ -47,7 +47,7 @@ struct Options {
   bool analyse = false;
   Format format = Format::Text;
   std::optional<std::string> output;  // standard output when empty
-  std::vector<TransformStep> steps;  // checked; empty while pendingSteps wait for the width
+  std::vector<TransformStep> steps;   // checked; empty while pendingSteps wait for the width
   std::vector<PendingStep> pendingSteps;
   std::uint32_t threads = 0;  // 0: the search's default (every core)
   bool quiet = false;

@@ -8,6 +8,8 @@
 
 namespace cdist::cli {
 
-void SetStandardInputBinary() { _setmode(_fileno(stdin), _O_BINARY); }
+void SetStandardInputBinary() {
+  _setmode(_fileno(stdin), _O_BINARY);
+}
 
 }  // namespace cdist::cli

@@ -35,7 +35,8 @@ class PairScan {
       : words_(words),
         n_(n),
         kernel_(kernel),
-        rowsPerClaim_(static_cast<std::uint32_t>(std::max<std::uint64_t>(1, PairsPerClaim / std::max(n, 1u)))),
+        rowsPerClaim_(static_cast<std::uint32_t>(
+            std::max<std::uint64_t>(1, PairsPerClaim / std::max(n, 1u)))),
         nearest_(n, PairDistanceNone) {}
 
   void Run(unsigned threads, const ProgressPoll* poll) {
@@ -68,7 +69,8 @@ class PairScan {
       while (!stop_.load(std::memory_order_relaxed)) {
         const std::uint32_t first = next_.fetch_add(rowsPerClaim_);
         if (first >= n_) break;
-        const std::uint32_t last = std::min<std::uint64_t>(n_, std::uint64_t{first} + rowsPerClaim_);
+        const std::uint32_t last =
+            std::min<std::uint64_t>(n_, std::uint64_t{first} + rowsPerClaim_);
         std::uint64_t pairs = 0;
         for (std::uint32_t i = first; i < last; ++i) {
           std::uint32_t row[33] = {};
@@ -94,7 +96,8 @@ class PairScan {
     const std::uint64_t total = std::uint64_t{n_} * (n_ - 1) / 2;
     const std::uint64_t done = done_.load(std::memory_order_relaxed);
     const auto percent = static_cast<std::uint32_t>(total == 0 ? 100 : done * 100 / total);
-    if (poll.showProgress) poll.showProgress(ProgressLine((now - poll.searchStartTime) / 1000u, percent));
+    if (poll.showProgress)
+      poll.showProgress(ProgressLine((now - poll.searchStartTime) / 1000u, percent));
     if (poll.pending) poll.pending->store(0, std::memory_order_relaxed);
   }
 
@@ -157,8 +160,8 @@ CodeAnalysis AnalyseCode(const CodeTable& table, const ProgressPoll* poll,
 
   const KernelOps& kernel = KernelFor(options.kernel);
   PairScan scan(words, n, kernel);
-  const unsigned threads = std::min(options.threads == 0 ? AllCores() : options.threads,
-                                    MaxSearchThreads);
+  const unsigned threads =
+      std::min(options.threads == 0 ? AllCores() : options.threads, MaxSearchThreads);
   scan.Run(threads, poll);
   std::copy(scan.Counts().begin(), scan.Counts().end(), a.distances.begin());
 

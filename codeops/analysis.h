@@ -22,7 +22,7 @@ struct CodeAnalysis {
   std::optional<std::uint32_t> minimumDistance;
   // At the minimum distance: the smallest first position, then the smallest second one.
   std::pair<std::uint32_t, std::uint32_t> closestPair{0, 0};
-  bool linear = false;  // closed under XOR and holding 0
+  bool linear = false;                        // closed under XOR and holding 0
   std::array<std::uint64_t, 33> weights{};    // words of each weight
   std::array<std::uint64_t, 33> distances{};  // unordered pairs of positions at each distance
 };

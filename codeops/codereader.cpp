@@ -15,7 +15,9 @@ std::uint32_t WidthOf(std::uint32_t largest) {
   return largest == 0 ? 1u : static_cast<std::uint32_t>(std::bit_width(largest));
 }
 
-bool Fits(std::uint32_t word, std::uint32_t width) { return width >= 32 || (word >> width) == 0; }
+bool Fits(std::uint32_t word, std::uint32_t width) {
+  return width >= 32 || (word >> width) == 0;
+}
 
 [[noreturn]] void LineFault(const std::string& name, std::size_t line, const std::string& what) {
   throw Exception(name + ":" + std::to_string(line) + ": " + what);
@@ -27,7 +29,8 @@ std::vector<std::string_view> Lines(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
-    if (!line.empty() && line.back() == '\r' && end != std::string_view::npos) line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r' && end != std::string_view::npos)
+      line.remove_suffix(1);
     lines.push_back(line);
     if (end == std::string_view::npos) break;
     bytes.remove_prefix(end + 1);
@@ -37,9 +40,12 @@ std::vector<std::string_view> Lines(std::string_view bytes) {
 
 int DigitValue(char c, unsigned base) {
   int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
   return v >= 0 && static_cast<unsigned>(v) < base ? v : -1;
 }
 
@@ -67,7 +73,9 @@ std::string_view Trim(std::string_view text) {
 }
 
 // The line without its # comment and surrounding blanks.
-std::string_view Content(std::string_view line) { return Trim(line.substr(0, line.find('#'))); }
+std::string_view Content(std::string_view line) {
+  return Trim(line.substr(0, line.find('#')));
+}
 
 bool LooksBinary(std::string_view bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char c) {
@@ -128,8 +136,9 @@ ReadCodeResult ReadListing(std::string_view bytes, const std::string& name, std:
     bool tooLarge = false;
     const std::optional<std::uint32_t> value = Digits(decimal, 10, tooLarge);
     if (!value) {
-      LineFault(name, number, tooLarge ? "the decimal field is larger than 32 bits"
-                                       : "the decimal field is not a number");
+      LineFault(name, number,
+                tooLarge ? "the decimal field is larger than 32 bits"
+                         : "the decimal field is not a number");
     }
     const std::optional<std::uint32_t> hexValue = Digits(hex, 16, tooLarge);
     if (!hexValue || hexValue != value) {
@@ -141,8 +150,9 @@ ReadCodeResult ReadListing(std::string_view bytes, const std::string& name, std:
     }
     if (column == 0) column = bitsText.size();
     if (bitsText.size() != column) {
-      LineFault(name, number, "the binary field has " + std::to_string(bitsText.size()) +
-                                  " digits, the lines before " + std::to_string(column));
+      LineFault(name, number,
+                "the binary field has " + std::to_string(bitsText.size()) +
+                    " digits, the lines before " + std::to_string(column));
     }
     std::uint32_t low = 0;
     for (char c : bitsText) low = low << 1 | static_cast<std::uint32_t>(c - '0');
@@ -152,8 +162,9 @@ ReadCodeResult ReadListing(std::string_view bytes, const std::string& name, std:
     }
     if (result.width == 0) result.width = static_cast<std::uint32_t>(column);
     if (!Fits(*value, result.width)) {
-      LineFault(name, number, std::to_string(*value) + " does not fit in " +
-                                  std::to_string(result.width) + " bits");
+      LineFault(
+          name, number,
+          std::to_string(*value) + " does not fit in " + std::to_string(result.width) + " bits");
     }
     result.words.push_back(*value);
   }

@@ -62,14 +62,17 @@ void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 
 namespace {
 
-bool EvenWeight(std::uint32_t word) { return std::popcount(word) % 2 == 0; }
+bool EvenWeight(std::uint32_t word) {
+  return std::popcount(word) % 2 == 0;
+}
 
 // The loop both searches share; only the plain one never takes the odd-weight shortcut.
 template <typename Pass>
 void WeightClassLoop(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
                      bool skipOddWeights, Pass pass) {
   const std::uint32_t n = table.width;
-  bool zeroHeld = std::find(table.words, table.words + table.count, 0u) != table.words + table.count;
+  bool zeroHeld =
+      std::find(table.words, table.words + table.count, 0u) != table.words + table.count;
   if (!zeroHeld) {
     bool accepted = true;
     for (std::uint32_t i = table.count; i-- > 0;) {
@@ -95,7 +98,8 @@ void WeightClassLoop(CodeTable& table, std::uint32_t d, const ProgressPoll* poll
       continue;
     }
     pass(table, w, d, poll);
-    for (; checked < table.count; ++checked) evenOnly = evenOnly && EvenWeight(table.words[checked]);
+    for (; checked < table.count; ++checked)
+      evenOnly = evenOnly && EvenWeight(table.words[checked]);
   }
 }
 
@@ -114,9 +118,11 @@ void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* 
 
 void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
                          const SearchOptions& options) {
-  WeightClassLoop(table, d, poll, true,
-                  [&options](CodeTable& t, std::uint32_t w, std::uint32_t dd,
-                             const ProgressPoll* p) { FastSearchWeightClass(t, w, dd, p, options); });
+  WeightClassLoop(
+      table, d, poll, true,
+      [&options](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {
+        FastSearchWeightClass(t, w, dd, p, options);
+      });
 }
 
 void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll) {

@@ -364,9 +364,8 @@ CD_AVX2 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, st
 }  // namespace
 
 const KernelOps& Avx2Kernel() {
-  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,      KeepFilter,
-                             OpenPositions, Covered,     LeftOutOpen, AnyCloser,
-                             PairDistances};
+  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,    KeepFilter,   OpenPositions,
+                             Covered,      LeftOutOpen, AnyCloser, PairDistances};
   return ops;
 }
 

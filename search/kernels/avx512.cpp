@@ -168,9 +168,9 @@ CD_AVX512 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, 
 const KernelOps& Avx512Kernel() {
   // The exact test is mostly scalar work: the AVX2 copy serves, as every CPU with AVX-512
   // has AVX2.
-  static const KernelOps ops{Kernel::Avx512, "avx512",  Filter,   Filter,  OpenPositions,
-                             Covered,        Avx2Kernel().leftOutOpen, AnyCloser,
-                             PairDistances};
+  static const KernelOps ops{
+      Kernel::Avx512,           "avx512",  Filter,       Filter, OpenPositions, Covered,
+      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances};
   return ops;
 }
 

@@ -116,16 +116,16 @@ std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint3
     ++part[0][dist];
     least = std::min(least, dist - 1);
   }
-  for (std::uint32_t k = 0; k < 33; ++k) counts[k] += part[0][k] + part[1][k] + part[2][k] + part[3][k];
+  for (std::uint32_t k = 0; k < 33; ++k)
+    counts[k] += part[0][k] + part[1][k] + part[2][k] + part[3][k];
   return least == 0xFFFFFFFFu ? PairDistanceNone : least + 1;
 }
 
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar",    Filter,    Filter,
-                             OpenPositions,  Covered,     LeftOutOpen, AnyCloser,
-                             PairDistances};
+  static const KernelOps ops{Kernel::Scalar, "scalar",    Filter,    Filter,       OpenPositions,
+                             Covered,        LeftOutOpen, AnyCloser, PairDistances};
   return ops;
 }
 

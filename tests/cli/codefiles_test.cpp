@@ -47,9 +47,8 @@ TEST(Analyse, ACodeReadBackGivesTheSameReport) {
   const CliRun direct = RunArgs({"-n", "13", "-d", "3", "--analyse"});
   ASSERT_EQ(direct.exitCode, 0) << Describe(direct);
   ASSERT_EQ(RunArgs({"-n", "13", "-d", "3", "-o", folder.File("c.txt")}).exitCode, 0);
-  ASSERT_EQ(RunArgs({"-n", "13", "-d", "3", "--format", "bin", "-o", folder.File("c.bin")})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunArgs({"-n", "13", "-d", "3", "--format", "bin", "-o", folder.File("c.bin")}).exitCode, 0);
   const std::vector<std::vector<std::string>> reads = {
       {"--input", folder.File("c.txt"), "--analyse"},
       {"--input", folder.File("c.bin"), "--bits", "13", "--analyse"},
@@ -59,8 +58,8 @@ TEST(Analyse, ACodeReadBackGivesTheSameReport) {
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(run.out, direct.out) << args[1];
   }
-  const CliRun moved = RunArgs({"--input", folder.File("c.txt"), "--xor", "$1A5", "--swap",
-                                "0,12", "--random-swaps", "50", "--analyse"});
+  const CliRun moved = RunArgs({"--input", folder.File("c.txt"), "--xor", "$1A5", "--swap", "0,12",
+                                "--random-swaps", "50", "--analyse"});
   ASSERT_EQ(moved.exitCode, 0) << Describe(moved);
   EXPECT_EQ(ReportValue(moved.out, "distance distribution"),
             ReportValue(direct.out, "distance distribution"));
@@ -73,8 +72,9 @@ TEST(Input, TransformsAndOutputApplyAsToASearchedCode) {
   const CliRun run = RunArgs({"--input", folder.File("ids.txt"), "--sort", "--xor", "1"});
   ASSERT_EQ(run.exitCode, 0) << Describe(run);
   // The width is the smallest that holds 255, so the XOR value may be up to 255.
-  EXPECT_EQ(run.out, "  4 = $04 = 0b00000100\r\n 49 = $31 = 0b00110001\r\n"
-                     "254 = $FE = 0b11111110\r\n");
+  EXPECT_EQ(run.out,
+            "  4 = $04 = 0b00000100\r\n 49 = $31 = 0b00110001\r\n"
+            "254 = $FE = 0b11111110\r\n");
   const CliRun refused = RunArgs({"--input", folder.File("ids.txt"), "--xor", "256"});
   EXPECT_EQ(refused.exitCode, 2) << Describe(refused);
   EXPECT_NE(refused.err.find("--xor must lie from 1 to 255"), std::string::npos) << refused.err;
@@ -139,23 +139,41 @@ TEST_P(BadInput, ExitsWithTwoNamingTheFileAndWritesNothing) {
 }
 
 const BadInputCase badInputCases[] = {
-    {"bad_number", "1\n2\nthree\n", {"--input", "FILE", "--analyse"},
+    {"bad_number",
+     "1\n2\nthree\n",
+     {"--input", "FILE", "--analyse"},
      "FILE:3: 'three' is not a number (decimal, $hex, 0xhex or 0bbinary)"},
-    {"wider_than_bits", "1\n512\n", {"--input", "FILE", "--bits", "9"},
+    {"wider_than_bits",
+     "1\n512\n",
+     {"--input", "FILE", "--bits", "9"},
      "FILE:2: 512 does not fit in 9 bits"},
-    {"listing_line", " 15 = $0F = 0b00001111\r\n 16 = $10 = 0b00001111\r\n", {"--input", "FILE"},
+    {"listing_line",
+     " 15 = $0F = 0b00001111\r\n 16 = $10 = 0b00001111\r\n",
+     {"--input", "FILE"},
      "FILE:2: the binary field does not match the decimal one"},
-    {"binary_length", std::string("\x01\0\0\0\x02", 5), {"--input", "FILE", "--bits", "8"},
+    {"binary_length",
+     std::string("\x01\0\0\0\x02", 5),
+     {"--input", "FILE", "--bits", "8"},
      "FILE: byte 4: the file ends inside a word (5 bytes, not a multiple of 4)"},
-    {"binary_without_bits", std::string("\x01\0\0\0", 4), {"--input", "FILE"},
+    {"binary_without_bits",
+     std::string("\x01\0\0\0", 4),
+     {"--input", "FILE"},
      "FILE: a binary code holds no width: give it with --bits"},
-    {"start_too_close", "5\n# then\n6\n", {"-n", "8", "-d", "3", "--start-from", "FILE"},
+    {"start_too_close",
+     "5\n# then\n6\n",
+     {"-n", "8", "-d", "3", "--start-from", "FILE"},
      "FILE: the start words 5 and 6 lie at distance 2, closer than 3"},
-    {"start_equal", "0x30\n48\n", {"-n", "8", "-d", "1", "--start-from", "FILE"},
+    {"start_equal",
+     "0x30\n48\n",
+     {"-n", "8", "-d", "1", "--start-from", "FILE"},
      "FILE: the start words 48 and 48 lie at distance 0, closer than 1"},
-    {"start_wider_than_bits", "1\n256\n", {"-n", "8", "-d", "3", "--start-from", "FILE"},
+    {"start_wider_than_bits",
+     "1\n256\n",
+     {"-n", "8", "-d", "3", "--start-from", "FILE"},
      "FILE:2: 256 does not fit in 8 bits"},
-    {"missing_file", "", {"--input", "FILE.none"},
+    {"missing_file",
+     "",
+     {"--input", "FILE.none"},
      "Cannot read file FILE.none:\nNo such file or directory."},
 };
 
@@ -210,10 +228,14 @@ TEST(MaxWords, PastTheWindowsLimitAndTheLimitAtK) {
     std::string err;
   } cases[] = {
       {{"-n", "20", "-d", "3", "--max-words", "100000"}, 0, 32768, ""},
-      {{"-n", "20", "-d", "3", "--max-words", "20000"}, 3, 20000,
+      {{"-n", "20", "-d", "3", "--max-words", "20000"},
+       3,
+       20000,
        "codedistance-cli: Too many numbers (more than 20000)\n"},
       {{"-n", "8", "-d", "4", "--max-words", "16"}, 0, 16, ""},
-      {{"-n", "8", "-d", "4", "--max-words", "15"}, 3, 15,
+      {{"-n", "8", "-d", "4", "--max-words", "15"},
+       3,
+       15,
        "codedistance-cli: Too many numbers (more than 15)\n"},
   };
   for (const auto& c : cases) {

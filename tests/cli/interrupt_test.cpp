@@ -259,8 +259,17 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
   }
   test::WriteFile(input, bytes);
   CliLaunch launch;
-  launch.args = {"--input", input, "--bits", "32", "--analyse", "--threads", "1",
-                 "--format", "bin", "-o", folder.File("copy.bin")};
+  launch.args = {"--input",
+                 input,
+                 "--bits",
+                 "32",
+                 "--analyse",
+                 "--threads",
+                 "1",
+                 "--format",
+                 "bin",
+                 "-o",
+                 folder.File("copy.bin")};
   launch.stderrOnTerminal = true;
   launch.signal = SIGINT;
   // Reading a million words takes most of a second in a sanitized build: time for a beat.

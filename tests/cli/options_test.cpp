@@ -82,8 +82,8 @@ TEST(Options, CodeFilesAndTheirForm) {
   EXPECT_EQ(ParseOptions({"--input", "c.txt", "-n", "8", "--xor", "9"}).steps,
             (std::vector<TransformStep>{{Kind::Xor, 9}}));
 
-  const Options start = ParseOptions(
-      {"-n", "8", "-d", "3", "--start-from", "s.bin", "--input-format", "bin", "--max-words", "67108864"});
+  const Options start = ParseOptions({"-n", "8", "-d", "3", "--start-from", "s.bin",
+                                      "--input-format", "bin", "--max-words", "67108864"});
   ASSERT_TRUE(start.startFrom);
   EXPECT_EQ(start.startFrom->form, CodeFileForm::Binary);
   EXPECT_EQ(start.maxWords, 67108864u);

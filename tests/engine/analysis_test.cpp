@@ -1,5 +1,7 @@
 // @brief The report on codes whose answers are known from their definition, and the pair count
 // of every kernel and thread count against a plain one; a stop ends the analysis.
+#include "codeops/analysis.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "codeops/analysis.h"
 #include "search/exception.h"
 #include "search/kernels.h"
 
@@ -82,30 +83,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "closest pair: 0 8391797\ndetects: 7\ncorrects: 3\nlinear: yes\n"
                   "weight distribution: 0:1 8:759 12:2576 16:759 24:1\n"
                   "distance distribution: 8:1554432 12:5275648 16:1554432 24:2048\n"},
-        KnownCode{"repetition_5", 5, {0, 31},
+        KnownCode{"repetition_5",
+                  5,
+                  {0, 31},
                   "bits: 5\nwords: 2\nduplicates: 0\nminimum distance: 5\nclosest pair: 0 31\n"
                   "detects: 4\ncorrects: 2\nlinear: yes\nweight distribution: 0:1 5:1\n"
                   "distance distribution: 5:1\n"},
         // Two pairs at distance 1 start at position 0: the one with the nearer second word.
         // The repeated 6 counts under 0 and is not the minimum.
-        KnownCode{"duplicate_and_ties", 3, {6, 0, 7, 4, 6},
+        KnownCode{"duplicate_and_ties",
+                  3,
+                  {6, 0, 7, 4, 6},
                   "bits: 3\nwords: 5\nduplicates: 1\nminimum distance: 1\nclosest pair: 6 7\n"
                   "detects: 0\ncorrects: 0\nlinear: no\nweight distribution: 0:1 1:1 2:2 3:1\n"
                   "distance distribution: 0:1 1:5 2:3 3:1\n"},
-        KnownCode{"only_repeats", 4, {9, 9, 9},
+        KnownCode{"only_repeats",
+                  4,
+                  {9, 9, 9},
                   "bits: 4\nwords: 3\nduplicates: 2\nminimum distance: -\nclosest pair: -\n"
                   "detects: -\ncorrects: -\nlinear: no\nweight distribution: 2:3\n"
                   "distance distribution: 0:3\n"},
         // XOR-closed but without 0 is not linear; 0 alone is.
-        KnownCode{"closed_without_zero", 3, {3, 5, 6},
+        KnownCode{"closed_without_zero",
+                  3,
+                  {3, 5, 6},
                   "bits: 3\nwords: 3\nduplicates: 0\nminimum distance: 2\nclosest pair: 3 5\n"
                   "detects: 1\ncorrects: 0\nlinear: no\nweight distribution: 2:3\n"
                   "distance distribution: 2:3\n"},
-        KnownCode{"single_word", 6, {0},
+        KnownCode{"single_word",
+                  6,
+                  {0},
                   "bits: 6\nwords: 1\nduplicates: 0\nminimum distance: -\nclosest pair: -\n"
                   "detects: -\ncorrects: -\nlinear: yes\nweight distribution: 0:1\n"
                   "distance distribution:\n"},
-        KnownCode{"empty", 1, {},
+        KnownCode{"empty",
+                  1,
+                  {},
                   "bits: 1\nwords: 0\nduplicates: 0\nminimum distance: -\nclosest pair: -\n"
                   "detects: -\ncorrects: -\nlinear: no\nweight distribution:\n"
                   "distance distribution:\n"}),
@@ -116,8 +129,7 @@ std::vector<std::uint32_t> RandomCode(std::uint32_t count, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<std::uint32_t> words;
   for (std::uint32_t i = 0; i < count; ++i) {
-    words.push_back(i % 7 == 0 && i > 0 ? words[random() % i] ^ (3u << (random() % 30))
-                                        : random());
+    words.push_back(i % 7 == 0 && i > 0 ? words[random() % i] ^ (3u << (random() % 30)) : random());
   }
   return words;
 }

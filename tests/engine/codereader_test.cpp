@@ -1,5 +1,7 @@
 // @brief Reading a code: each form with its line ends and comments, the width rules, the faults
 // with their line or byte, and a listing or binary file written here read back word for word.
+#include "codeops/codereader.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "codeops/codefile.h"
-#include "codeops/codereader.h"
 #include "codeops/listing.h"
 #include "search/exception.h"
 #include "search/greedy.h"
@@ -45,23 +46,52 @@ constexpr auto Numbers = CodeFileForm::Numbers;
 INSTANTIATE_TEST_SUITE_P(
     Forms, ReadsCode,
     ::testing::Values(
-        GoodFile{"listing_crlf", "  0 = $00 = 0b00000000\r\n 15 = $0F = 0b00001111\r\n", Detect,
-                 0, {0, 15}, 8, Text},
-        GoodFile{"listing_lf_no_last_end", "  0 = $00 = 0b00000000\n 51 = $33 = 0b00110011",
-                 Detect, 0, {0, 51}, 8, Text},
+        GoodFile{"listing_crlf",
+                 "  0 = $00 = 0b00000000\r\n 15 = $0F = 0b00001111\r\n",
+                 Detect,
+                 0,
+                 {0, 15},
+                 8,
+                 Text},
+        GoodFile{"listing_lf_no_last_end",
+                 "  0 = $00 = 0b00000000\n 51 = $33 = 0b00110011",
+                 Detect,
+                 0,
+                 {0, 51},
+                 8,
+                 Text},
         // The width is the binary column's, not the largest word's.
-        GoodFile{"listing_width_from_column", "   3 = $003 = 0b000000000011\r\n", Detect, 0, {3},
-                 12, Text},
+        GoodFile{"listing_width_from_column",
+                 "   3 = $003 = 0b000000000011\r\n",
+                 Detect,
+                 0,
+                 {3},
+                 12,
+                 Text},
         GoodFile{"listing_bits_given", " 15 = $0F = 0b00001111\r\n", Detect, 10, {15}, 10, Text},
         // A listing made after the width went down shows the whole word but N binary digits.
-        GoodFile{"listing_wider_word_with_bits", "255 = $FF = 0b1\r\n", Detect, 8, {255}, 8,
-                 Text},
-        GoodFile{"binary", "\x0F\0\0\0\x33\0\0\0\0\0\0\x80"s, Detect, 32, {15, 51, 0x80000000u},
-                 32, Binary},
-        GoodFile{"numbers", "# ids\n15\n\n$1F\n0x20  # tagged\n0b101\r\n  7\t\n", Detect, 0,
-                 {15, 31, 32, 5, 7}, 6, Numbers},
-        GoodFile{"numbers_upper_prefixes", "0XfF\r\n0B11\r\n4294967295\r\n", Detect, 0,
-                 {255, 3, 0xFFFFFFFFu}, 32, Numbers},
+        GoodFile{"listing_wider_word_with_bits", "255 = $FF = 0b1\r\n", Detect, 8, {255}, 8, Text},
+        GoodFile{"binary",
+                 "\x0F\0\0\0\x33\0\0\0\0\0\0\x80"s,
+                 Detect,
+                 32,
+                 {15, 51, 0x80000000u},
+                 32,
+                 Binary},
+        GoodFile{"numbers",
+                 "# ids\n15\n\n$1F\n0x20  # tagged\n0b101\r\n  7\t\n",
+                 Detect,
+                 0,
+                 {15, 31, 32, 5, 7},
+                 6,
+                 Numbers},
+        GoodFile{"numbers_upper_prefixes",
+                 "0XfF\r\n0B11\r\n4294967295\r\n",
+                 Detect,
+                 0,
+                 {255, 3, 0xFFFFFFFFu},
+                 32,
+                 Numbers},
         GoodFile{"numbers_bits_given", "1\n2\n", Detect, 12, {1, 2}, 12, Numbers},
         GoodFile{"numbers_only_zero", "0\n", Detect, 0, {0}, 1, Numbers},
         GoodFile{"only_comments", "# nothing yet\n\n", Detect, 0, {}, 1, Numbers},
@@ -115,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "f.txt:1: the hexadecimal field does not match the decimal one"},
         BadFile{"listing_binary_differs", "  0 = $00 = 0b00000000\n 15 = $0F = 0b00001011\n",
                 Detect, 0, "f.txt:2: the binary field does not match the decimal one"},
-        BadFile{"listing_columns_differ", "  0 = $00 = 0b00000000\n 15 = $0F = 0b0001111\n",
-                Detect, 0, "f.txt:2: the binary field has 7 digits, the lines before 8"},
+        BadFile{"listing_columns_differ", "  0 = $00 = 0b00000000\n 15 = $0F = 0b0001111\n", Detect,
+                0, "f.txt:2: the binary field has 7 digits, the lines before 8"},
         BadFile{"listing_blank_line", "  0 = $00 = 0b00000000\n\n", Detect, 0,
                 "f.txt:2: not a listing line (decimal = $hex = 0bbinary)"},
         BadFile{"listing_wider_than_bits", "  0 = $00 = 0b00000000\n 51 = $33 = 0b00110011\n",
@@ -136,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadsCode, WhatThisProgramWritesReadsBackWordForWord) {
   auto table = std::make_unique<CodeTable>();
-  for (const auto& [n, d] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-           {1, 1}, {8, 4}, {13, 3}, {32, 16}}) {
+  for (const auto& [n, d] :
+       std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}, {8, 4}, {13, 3}, {32, 16}}) {
     RunSearch(*table, n, d);
     const std::vector<std::uint32_t> words(table->words, table->words + table->count);
     const ReadCodeResult text = ReadCode(TextListingBytes(ListingLines(*table)), "t", Detect, 0);

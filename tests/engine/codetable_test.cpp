@@ -1,9 +1,10 @@
+#include "search/codetable.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "search/codetable.h"
 #include "search/exception.h"
 
 namespace cdist {
@@ -69,7 +70,8 @@ TEST(CodeTable, AnyCapacityFillsToItThenFailsNamingIt) {
       AppendCodeWord(*table, 7);
       FAIL() << "a full table took another word";
     } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), "Too many numbers (more than " + std::to_string(capacity) + ")");
+      EXPECT_EQ(std::string(e.what()),
+                "Too many numbers (more than " + std::to_string(capacity) + ")");
     }
     EXPECT_EQ(table->count, capacity);
     EXPECT_EQ(table->words[capacity - 1], capacity - 1);

@@ -1,18 +1,19 @@
+#include "search/greedy.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <optional>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "search/codetable.h"
 #include "search/exception.h"
-#include "search/greedy.h"
 #include "search/progress.h"
 #include "search/weightpass.h"
 

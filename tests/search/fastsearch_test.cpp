@@ -2,8 +2,8 @@
 // order, with the same failure, for every kernel of this machine.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <map>
 
 #include "search/codetable.h"
@@ -152,10 +152,8 @@ TEST(OnePass, AddsWhatThePlainPassAddsOnAnyTable) {
   } cases[] = {
       {12, 5, 4, {0}},     // a fresh table, as ResetCodeTable leaves it
       {12, 3, 4, {0}, 0},  // every word of weight 3 lies at 3 from 0
-      {14, 7, 6, {0, 0x3F}},
-      {16, 9, 2, {0}},
-      {10, 3, 4, {1, 0x3E0}},
-      {16, 4, 3, {0x7, 0x38, 0xFF00}},
+      {14, 7, 6, {0, 0x3F}},  {16, 9, 2, {0}},
+      {10, 3, 4, {1, 0x3E0}}, {16, 4, 3, {0x7, 0x38, 0xFF00}},
   };
   BuildBitCountTable();
   static CodeTable plain, fast;
@@ -201,22 +199,24 @@ TEST_P(LargeCapacity, FastMatchesPlainPastTheWindowsLimit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, LargeCapacity,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Words, LargeCapacity,
+                         ::testing::Values(
 #ifndef CD_SANITIZED
-        LargeCase{20, 3, 100000, 32768, false}, LargeCase{21, 4, 100000, 32768, false},
-        // 2^16 words: a 16-bit count or index would wrap here.
-        LargeCase{17, 2, 70000, 65536, false},
+                             LargeCase{20, 3, 100000, 32768, false},
+                             LargeCase{21, 4, 100000, 32768, false},
+                             // 2^16 words: a 16-bit count or index would wrap here.
+                             LargeCase{17, 2, 70000, 65536, false},
 #endif
-        LargeCase{16, 2, 40000, 32768, false}, LargeCase{20, 3, 20000, 20000, true},
-        // Exactly K words is a success.
-        LargeCase{16, 2, 32768, 32768, false}, LargeCase{8, 4, 16, 16, false},
-        LargeCase{8, 4, 15, 15, true}, LargeCase{8, 4, 1, 1, true}),
-    [](const ::testing::TestParamInfo<LargeCase>& info) {
-      return "N" + std::to_string(info.param.n) + "D" + std::to_string(info.param.d) + "K" +
-             std::to_string(info.param.capacity);
-    });
+                             LargeCase{16, 2, 40000, 32768, false},
+                             LargeCase{20, 3, 20000, 20000, true},
+                             // Exactly K words is a success.
+                             LargeCase{16, 2, 32768, 32768, false}, LargeCase{8, 4, 16, 16, false},
+                             LargeCase{8, 4, 15, 15, true}, LargeCase{8, 4, 1, 1, true}),
+                         [](const ::testing::TestParamInfo<LargeCase>& info) {
+                           return "N" + std::to_string(info.param.n) + "D" +
+                                  std::to_string(info.param.d) + "K" +
+                                  std::to_string(info.param.capacity);
+                         });
 
 }  // namespace
 }  // namespace cdist

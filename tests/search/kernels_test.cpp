@@ -232,8 +232,10 @@ TEST_P(KernelTest, PairDistancesCountEveryDistanceFrom0To32) {
       std::vector<std::uint32_t> words;
       for (std::uint32_t i = 0; i < length; ++i) {
         const std::uint32_t kind = random() % 4;
-        words.push_back(kind == 0 ? x : kind == 1 ? ~x : kind == 2 ? x ^ (1u << (random() % 32))
-                                                                   : random());
+        words.push_back(kind == 0   ? x
+                        : kind == 1 ? ~x
+                        : kind == 2 ? x ^ (1u << (random() % 32))
+                                    : random());
       }
       std::uint32_t expected[33] = {};
       std::uint32_t nearest = PairDistanceNone;
@@ -246,7 +248,8 @@ TEST_P(KernelTest, PairDistancesCountEveryDistanceFrom0To32) {
       counts[5] = 7;  // the kernel adds to what is there
       expected[5] += 7;
       EXPECT_EQ(kernel.pairDistances(x, words.data(), length, counts), nearest) << length;
-      for (std::uint32_t k = 0; k < 33; ++k) ASSERT_EQ(counts[k], expected[k]) << length << " at " << k;
+      for (std::uint32_t k = 0; k < 33; ++k)
+        ASSERT_EQ(counts[k], expected[k]) << length << " at " << k;
     }
   }
 }

@@ -86,18 +86,15 @@ TEST(StartAndCapacity, ThreadsMatchPlain) {
 #ifdef CD_SANITIZED
   const Case cases[] = {{14, 4, {{0x7, 0x78}}}, {16, 2, {{}, 40000}}, {14, 3, {{0x3}, 20000}}};
 #else
-  const Case cases[] = {{17, 4, {{0x7, 0x78}}},
-                        {18, 5, {{0x1F, 0x3FF00}}},
-                        {16, 2, {{}, 40000}},
-                        {20, 3, {{}, 100000}},
-                        {20, 3, {{}, 20000}},
-                        {17, 3, {{0x3}, 20000}}};
+  const Case cases[] = {{17, 4, {{0x7, 0x78}}}, {18, 5, {{0x1F, 0x3FF00}}},
+                        {16, 2, {{}, 40000}},   {20, 3, {{}, 100000}},
+                        {20, 3, {{}, 20000}},   {17, 3, {{0x3}, 20000}}};
 #endif
   for (const Case& c : cases) {
     const Outcome plain = RunPlain(c.n, c.d, c.start);
     for (const auto& [threads, slice] : {std::pair{3u, 40u}, {6u, 0u}}) {
-      EXPECT_TRUE(SameOutcome(plain, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice),
-                                             nullptr, c.start)))
+      EXPECT_TRUE(SameOutcome(
+          plain, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice), nullptr, c.start)))
           << "N=" << c.n << " D=" << c.d << " threads " << threads;
     }
   }
@@ -119,8 +116,8 @@ TEST(StartAndCapacity, PastSixtyFiveThousandWordsThreadsMatchOneThread) {
     ASSERT_GT(one.words.size(), 65536u);
     EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(0), nullptr, c.start)))
         << "N=" << c.n << " D=" << c.d;
-    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(4, Kernel::Auto, 5000), nullptr,
-                                         c.start)))
+    EXPECT_TRUE(
+        SameOutcome(one, RunFast(c.n, c.d, Threads(4, Kernel::Auto, 5000), nullptr, c.start)))
         << "N=" << c.n << " D=" << c.d;
   }
 }
