@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "platform/controls.h"
 #include "platform/lineedit.h"
 
 namespace cdist::platform {
@@ -75,7 +76,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
         break;
       }
       case DialogItemClass::Button: {
-        auto* button = new QPushButton(text, this);
+        auto* button = new Button(text, this);
         button->setAutoDefault(true);
         button->setDefault((item.style & ButtonDefault) != 0);
         connect(button, &QPushButton::clicked, this, [this, id = item.id] {
