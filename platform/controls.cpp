@@ -1,12 +1,13 @@
 // @brief The plain controls of a window.
 #include "platform/controls.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
 
 namespace cdist::platform {
 
@@ -35,7 +36,8 @@ void Button::paintEvent(QPaintEvent* event) {
   QStyleOptionButton option;
   initStyleOption(&option);
   QPainter painter(this);
-  DrawFocusRect(painter, this, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this),
+  DrawFocusRect(painter, this,
+                style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this),
                 option.palette.color(QPalette::Button));
 }
 

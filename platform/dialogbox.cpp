@@ -155,8 +155,6 @@ QMargins Dialog::AssumedFrame() const {
   return {};
 }
 
-QRect Dialog::OuterRect() const { return QRect(pos(), size().grownBy(AssumedFrame())); }
-
 void Dialog::PlaceFrame(Placement place) {
   placedWithFrame_ = AssumedFrame();
   move(place(size().grownBy(placedWithFrame_)));

@@ -73,11 +73,9 @@ class Dialog : public QDialog {
   // At most bufferSize - 1 characters, as a fixed buffer would take them.
   QString ItemText(int id, int bufferSize) const;
   QWidget* Item(int id) const;
-  // Frame included. Until the window system has framed the dialog, the owner's frame stands in
-  // for its own.
-  QRect OuterRect() const;
-  // Moves the frame's top-left corner to where place puts a frame of the dialog's outer size, and
-  // once more when the window system frames the dialog other than OuterRect assumed.
+  // Moves the frame's top-left corner to where place puts a frame of the dialog's outer size
+  // (frame included). Until the window system has framed the dialog, the owner's frame stands in
+  // for its own; once it has, and the frame differs, the dialog is placed once more.
   using Placement = std::function<QPoint(const QSize& outerSize)>;
   void PlaceFrame(Placement place);
   void EndDialog(int result) { done(result); }
