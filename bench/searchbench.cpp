@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+#include "codeops/analysis.h"
 #include "search/exception.h"
 #include "search/fastsearch.h"
 #include "search/greedy.h"
@@ -24,12 +26,34 @@ struct Case {
   std::uint32_t n;
   std::uint32_t d;
   bool withPlain;  // the plain search takes minutes on the others
+  std::uint32_t capacity = MaxCodeWords;
 };
 
+// Room enough for the two codes past the window's limit (32757 and 262144 words).
+constexpr std::uint32_t LargeCapacity = 1u << 20;
+
 constexpr Case Cases[] = {
-    {26, 8, true},   {28, 8, true},   {30, 12, true},  {32, 16, true},
-    {30, 8, false},  {32, 10, false}, {32, 8, false},  {32, 9, false},
+    {26, 8, true},
+    {28, 8, true},
+    {30, 12, true},
+    {32, 16, true},
+    {30, 8, false},
+    {32, 10, false},
+    {32, 8, false},
+    {32, 9, false},
+    {24, 4, false, LargeCapacity},
+    {32, 8, false, LargeCapacity},
 };
+
+// The analysis of all pairs of these codes, each a search's result at its capacity.
+constexpr Case AnalysedCodes[] = {
+    {32, 8, false},
+    {32, 8, false, LargeCapacity},
+    {24, 4, false, LargeCapacity},
+};
+
+// Each repeat of the whole table takes half a minute and more.
+constexpr std::uint32_t MaxRepeat = 1000;
 
 struct Run {
   double seconds = 0;
@@ -70,15 +94,16 @@ void Usage() {
       "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R] [--case N D]...\n"
       "       codedistance-bench --domain [--from N] [--to N] [--slowest K]\n"
       "  --no-plain   skip the plain search (it takes several minutes)\n"
-      "  --threads K  the threads of the parallel runs (default: all cores)\n"
-      "  --repeat R   time each fast run R times and keep the best (default 1)\n"
-      "  --case N D   this case instead of the fixed table (repeatable; plain unless --no-plain)\n"
-      "  --domain     time the fast search on one thread for every D of every N from 16 to 32\n"
-      "               and print the K slowest pairs (default 10)\n");
+      "  --threads K  the threads of the parallel runs, 1 to 256 (default: all cores)\n"
+      "  --repeat R   time each fast run R times and keep the best, 1 to 1000 (default 1)\n"
+      "  --case N D   this case instead of the fixed table, with no analysis (repeatable;\n"
+      "               plain too unless --no-plain)\n"
+      "  --domain     time the fast search on one thread for every D of every N from --from\n"
+      "               to --to (16 and 32) and print the --slowest K pairs (default 10)\n");
 }
 
 // Every pair of the domain on one thread, the slowest first.
-int Domain(std::uint32_t from, std::uint32_t to, std::size_t slowest) {
+int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest) {
   struct Timing {
     std::uint32_t n, d, words;
     bool full;
@@ -86,6 +111,7 @@ int Domain(std::uint32_t from, std::uint32_t to, std::size_t slowest) {
   };
   SearchOptions one;
   one.threads = 1;
+  SetCodeTableCapacity(oneTable, MaxCodeWords);
   std::vector<Timing> timings;
   const Clock::time_point start = Clock::now();
   for (std::uint32_t n = from; n <= to; ++n) {
@@ -112,48 +138,49 @@ int Domain(std::uint32_t from, std::uint32_t to, std::size_t slowest) {
 
 int main(int argc, char** argv) {
   bool plain = true;
-  unsigned threads = AllCores();
-  int repeat = 1;
+  unsigned threads = std::min(AllCores(), MaxSearchThreads);
+  std::uint32_t repeat = 1;
   bool domain = false;
-  std::uint32_t from = 16, to = 32;
-  std::size_t slowest = 10;
+  std::uint32_t from = 16, to = 32, slowest = 10;
   std::vector<Case> chosen;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--no-plain") {
-      plain = false;
-    } else if (arg == "--domain") {
-      domain = true;
-    } else if (arg == "--from" && i + 1 < argc) {
-      from = static_cast<std::uint32_t>(std::stoul(argv[++i]));
-    } else if (arg == "--to" && i + 1 < argc) {
-      to = static_cast<std::uint32_t>(std::stoul(argv[++i]));
-    } else if (arg == "--slowest" && i + 1 < argc) {
-      slowest = std::stoul(argv[++i]);
-    } else if (arg == "--case" && i + 2 < argc) {
-      const auto n = static_cast<std::uint32_t>(std::stoul(argv[++i]));
-      const auto d = static_cast<std::uint32_t>(std::stoul(argv[++i]));
-      if (n < 1 || n > 32 || d < 1 || d > n) {
-        std::fprintf(stderr, "--case needs 1 <= D <= N <= 32\n");
-        return 2;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--no-plain") {
+        plain = false;
+      } else if (arg == "--threads" && i + 1 < argc) {
+        threads = cli::ParseStrictNumber(arg, argv[++i], 1, MaxSearchThreads);
+      } else if (arg == "--repeat" && i + 1 < argc) {
+        repeat = cli::ParseStrictNumber(arg, argv[++i], 1, MaxRepeat);
+      } else if (arg == "--domain") {
+        domain = true;
+      } else if (arg == "--from" && i + 1 < argc) {
+        from = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
+      } else if (arg == "--to" && i + 1 < argc) {
+        to = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
+      } else if (arg == "--slowest" && i + 1 < argc) {
+        slowest = cli::ParseStrictNumber(arg, argv[++i], 1, 32 * 33 / 2);
+      } else if (arg == "--case" && i + 2 < argc) {
+        const std::uint32_t n = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
+        const std::uint32_t d = cli::ParseStrictNumber(arg, argv[++i], 1, n);
+        chosen.push_back({n, d, true});
+      } else {
+        Usage();
+        return arg == "--help" ? 0 : 2;
       }
-      chosen.push_back({n, d, true});
-    } else if (arg == "--threads" && i + 1 < argc) {
-      threads = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else if (arg == "--repeat" && i + 1 < argc) {
-      repeat = std::max(1, std::stoi(argv[++i]));
-    } else {
-      Usage();
-      return arg == "--help" ? 0 : 2;
     }
+  } catch (const cli::UsageError& e) {
+    std::fprintf(stderr, "codedistance-bench: %s\n", e.message.c_str());
+    return 2;
   }
   if (domain) {
-    if (from < 1 || to > 32 || from > to) {
-      std::fprintf(stderr, "--from and --to need 1 <= from <= to <= 32\n");
+    if (from > to) {
+      std::fprintf(stderr, "codedistance-bench: --from %u lies past --to %u\n", from, to);
       return 2;
     }
     return Domain(from, to, slowest);
   }
+  const bool analyse = chosen.empty();
   if (chosen.empty()) chosen.assign(std::begin(Cases), std::end(Cases));
 
   SearchOptions one;
@@ -162,19 +189,23 @@ int main(int argc, char** argv) {
   all.threads = threads;
   std::printf("CPU: %s, %u cores; kernel %s; %u threads\n\n", CpuModel().c_str(), AllCores(),
               KernelFor(Kernel::Auto).name, threads);
-  std::printf("| N | D | words | end | plain | fast, 1 thread | vs plain | fast, %u threads "
-              "| vs plain | vs 1 thread |\n",
-              threads);
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| N | D | most words | words | end | plain | fast, 1 thread | vs plain "
+      "| fast, %u threads | vs plain | vs 1 thread |\n",
+      threads);
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
 
   bool allSame = true;
   for (const Case& c : chosen) {
     Run plainRun;
     const bool withPlain = plain && c.withPlain;
+    for (CodeTable* table : {&plainTable, &oneTable, &allTable}) {
+      SetCodeTableCapacity(*table, c.capacity);
+    }
     if (withPlain) plainRun = Timed([&] { RunPlainSearch(plainTable, c.n, c.d); });
     Run oneRun, allRun;
-    for (int r = 0; r < repeat; ++r) {
+    for (std::uint32_t r = 0; r < repeat; ++r) {
       const Run a = Timed([&] { RunSearch(oneTable, c.n, c.d, nullptr, one); });
       const Run b = Timed([&] { RunSearch(allTable, c.n, c.d, nullptr, all); });
       if (r == 0 || a.seconds < oneRun.seconds) oneRun = a;
@@ -190,10 +221,10 @@ int main(int argc, char** argv) {
       std::snprintf(onePlain, sizeof onePlain, "%.0fx", plainRun.seconds / oneRun.seconds);
       std::snprintf(allPlain, sizeof allPlain, "%.0fx", plainRun.seconds / allRun.seconds);
     }
-    std::printf("| %u | %u | %u | %s | %s | %.3f s | %s | %.3f s | %s | %.1fx |%s\n", c.n, c.d,
-                allTable.count, allRun.failure.empty() ? "done" : "full", plainText,
-                oneRun.seconds, onePlain, allRun.seconds, allPlain,
-                oneRun.seconds / allRun.seconds, same ? "" : " DIFFERENT WORDS");
+    std::printf("| %u | %u | %u | %u | %s | %s | %.3f s | %s | %.3f s | %s | %.1fx |%s\n", c.n, c.d,
+                c.capacity, allTable.count, allRun.failure.empty() ? "done" : "full", plainText,
+                oneRun.seconds, onePlain, allRun.seconds, allPlain, oneRun.seconds / allRun.seconds,
+                same ? "" : " DIFFERENT WORDS");
     std::fflush(stdout);
   }
 
@@ -201,5 +232,30 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("\nPeak resident memory: %.1f MiB. %s\n", usage.ru_maxrss / 1024.0,
               allSame ? "Every run gave the same words." : "SOME RUNS DIFFER.");
+
+  if (!analyse) return allSame ? 0 : 1;
+  std::printf(
+      "\n| code | words | pairs | analysis, 1 thread | analysis, %u threads | minimum "
+      "distance |\n|---|---|---|---|---|---|\n",
+      threads);
+  for (const Case& c : AnalysedCodes) {
+    SetCodeTableCapacity(allTable, c.capacity);
+    Timed([&] { RunSearch(allTable, c.n, c.d, nullptr, all); });
+    double seconds[2] = {};
+    CodeAnalysis analysis;
+    for (std::uint32_t r = 0; r < repeat; ++r) {
+      for (int k = 0; k < 2; ++k) {
+        const Clock::time_point start = Clock::now();
+        analysis = AnalyseCode(allTable, nullptr, k == 0 ? one : all);
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        if (r == 0 || s < seconds[k]) seconds[k] = s;
+      }
+    }
+    const std::uint64_t words = allTable.count;
+    std::printf("| N = %u, D = %u | %u | %.3g | %.3f s | %.3f s | %u |\n", c.n, c.d, allTable.count,
+                static_cast<double>(words * (words - 1) / 2), seconds[0], seconds[1],
+                analysis.minimumDistance.value_or(0));
+    std::fflush(stdout);
+  }
   return allSame ? 0 : 1;
 }

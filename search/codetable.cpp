@@ -5,22 +5,33 @@
 
 namespace cdist {
 
-std::uint8_t BitCountTable[65536];
-bool BitCountTableReady = false;
+constexpr std::array<std::uint8_t, 65536> BitCountTable = [] {
+  std::array<std::uint8_t, 65536> counts{};
+  for (std::uint32_t v = 1; v < 65536; ++v)
+    counts[v] = static_cast<std::uint8_t>(counts[v >> 1] + (v & 1u));
+  return counts;
+}();
 
 CodeTable& ProgramCodeTable() {
   static CodeTable table;
   return table;
 }
 
-void BuildBitCountTable() {
-  if (BitCountTableReady) return;
-  for (std::uint32_t v = 0; v < 65536; ++v) {
-    std::uint32_t bits = 0;
-    for (std::uint32_t i = 0; i < 16; ++i) bits += (v >> i) & 1u;
-    BitCountTable[v] = static_cast<std::uint8_t>(bits);
+void BuildBitCountTable() {}
+
+void SetCodeTableCapacity(CodeTable& table, std::uint32_t capacity) {
+  if (capacity == 0 || capacity > LargestCodeCapacity) {
+    throw Exception("A code table holds 1 to " + std::to_string(LargestCodeCapacity) + " words");
   }
-  BitCountTableReady = true;
+  table.count = 0;
+  if (capacity <= MaxCodeWords) {
+    table.grownWords.reset();
+    table.words = table.fixedWords;
+  } else if (capacity != table.capacity || !table.grownWords) {
+    table.grownWords = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+    table.words = table.grownWords.get();
+  }
+  table.capacity = capacity;
 }
 
 void ResetCodeTable(CodeTable& table) {
@@ -28,12 +39,12 @@ void ResetCodeTable(CodeTable& table) {
   table.words[0] = 0;
 }
 
-std::string CapacityMessage() {
-  return "Too many numbers (more than " + std::to_string(MaxCodeWords) + ")";
+std::string CapacityMessage(std::uint32_t capacity) {
+  return "Too many numbers (more than " + std::to_string(capacity) + ")";
 }
 
 void AppendCodeWord(CodeTable& table, std::uint32_t word) {
-  if (table.count >= MaxCodeWords) throw Exception(CapacityMessage());
+  if (table.count >= table.capacity) throw Exception(CapacityMessage(table.capacity));
   table.words[table.count] = word;
   ++table.count;
 }

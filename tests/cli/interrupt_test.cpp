@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +122,7 @@ TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
 
 const StopCase stopCases[] = {
     {"sigint", SIGINT, 0, {"--format", "bin"}, true, nullptr},
+    {"sighup", SIGHUP, 0, {}, false, nullptr},
     {"sigterm_transformed",
      SIGTERM,
      0,
@@ -143,6 +145,44 @@ const StopCase stopCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, StopBySignal, ::testing::ValuesIn(stopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TransformStopCase {
+  const char* name;
+  int signal;
+  bool toFile;
+};
+
+class StopDuringTheTransforms : public ::testing::TestWithParam<TransformStopCase> {};
+
+// The 16384 words of N = 14, D = 1 are found at once; 300 steps of 10000 random swaps over
+// them take many seconds. A stop among them writes nothing at all.
+TEST_P(StopDuringTheTransforms, WritesNothing) {
+  const TransformStopCase& c = GetParam();
+  TempFolder folder;
+  const std::string file = folder.File("code");
+  test::WriteFile(file, "old content");
+  CliLaunch launch;
+  launch.args = {"-n", "14", "-d", "1", "-q"};
+  for (int i = 0; i < 300; ++i) launch.args.insert(launch.args.end(), {"--random-swaps", "10000"});
+  if (c.toFile) launch.args.insert(launch.args.end(), {"-o", file});
+  launch.signal = c.signal;
+  launch.signalAfterMs = 500;
+  launch.timeoutMs = 10000;
+  const CliRun run = RunCli(launch);
+  EXPECT_EQ(run.exitCode, 130) << Describe(run);
+  EXPECT_EQ(run.err, "codedistance-cli: Process stopped!\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(test::ReadFile(file), "old content");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"code"});
+}
+
+const TransformStopCase transformStopCases[] = {
+    {"sigterm_file", SIGTERM, true},
+    {"sigint_stdout", SIGINT, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, StopDuringTheTransforms, ::testing::ValuesIn(transformStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Text against a pattern in which '#' stands for one or more decimal digits.
@@ -204,6 +244,45 @@ const TerminalCase terminalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cli, ProgressOnTerminal, ::testing::ValuesIn(terminalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// All pairs of a million words take minutes on one thread: the stop ends the analysis with its
+// progress line, prints no report, and leaves the code written whole.
+TEST(StopBySignal, AnAnalysisPrintsNoReport) {
+  TempFolder folder;
+  const std::string input = folder.File("million.bin");
+  std::string bytes;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < (1 << 20); ++i) {
+    x = x * 1103515245u + 12345u;
+    bytes += {static_cast<char>(x), static_cast<char>(x >> 8), static_cast<char>(x >> 16),
+              static_cast<char>(x >> 24)};
+  }
+  test::WriteFile(input, bytes);
+  CliLaunch launch;
+  launch.args = {"--input",
+                 input,
+                 "--bits",
+                 "32",
+                 "--analyse",
+                 "--threads",
+                 "1",
+                 "--format",
+                 "bin",
+                 "-o",
+                 folder.File("copy.bin")};
+  launch.stderrOnTerminal = true;
+  launch.signal = SIGINT;
+  // Reading a million words takes most of a second in a sanitized build: time for a beat.
+  launch.signalAfterMs = 2500;
+  launch.timeoutMs = 20000;
+  const CliRun run = RunCli(launch);
+  EXPECT_EQ(run.exitCode, 130) << Describe(run);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [12] s\\.  Compared pairs: [0-9]+%)+"
+                                                   "\r\ncodedistance-cli: Process stopped!\r\n")))
+      << run.err;
+  EXPECT_EQ(test::ReadFile(folder.File("copy.bin")), bytes);
+}
 
 }  // namespace
 }  // namespace cdist

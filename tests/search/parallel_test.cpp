@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "search/exception.h"
 #include "search/fastsearch.h"
@@ -71,6 +74,51 @@ TEST(WiderCodes, AllCoresMatchOneThread) {
     EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(0)))) << c.n << " " << c.d;
     EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(5, Kernel::Auto, 1000))))
         << c.n << " " << c.d;
+  }
+}
+
+// Start words of both parities and tables past the window's 16384 words, on threads.
+TEST(StartAndCapacity, ThreadsMatchPlain) {
+  struct Case {
+    std::uint32_t n, d;
+    testing::SearchStart start;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{14, 4, {{0x7, 0x78}}}, {16, 2, {{}, 40000}}, {14, 3, {{0x3}, 20000}}};
+#else
+  const Case cases[] = {{17, 4, {{0x7, 0x78}}}, {18, 5, {{0x1F, 0x3FF00}}},
+                        {16, 2, {{}, 40000}},   {20, 3, {{}, 100000}},
+                        {20, 3, {{}, 20000}},   {17, 3, {{0x3}, 20000}}};
+#endif
+  for (const Case& c : cases) {
+    const Outcome plain = RunPlain(c.n, c.d, c.start);
+    for (const auto& [threads, slice] : {std::pair{3u, 40u}, {6u, 0u}}) {
+      EXPECT_TRUE(SameOutcome(
+          plain, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice), nullptr, c.start)))
+          << "N=" << c.n << " D=" << c.d << " threads " << threads;
+    }
+  }
+}
+
+// Past 2^16 words, where the plain search takes too long: one thread is the reference.
+TEST(StartAndCapacity, PastSixtyFiveThousandWordsThreadsMatchOneThread) {
+  struct Case {
+    std::uint32_t n, d;
+    testing::SearchStart start;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{18, 2, {{}, 70000}}};
+#else
+  const Case cases[] = {{22, 3, {{}, 200000}}, {18, 2, {{}, 100000}}, {21, 2, {{0x1}, 300000}}};
+#endif
+  for (const Case& c : cases) {
+    const Outcome one = RunFast(c.n, c.d, Threads(1), nullptr, c.start);
+    ASSERT_GT(one.words.size(), 65536u);
+    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(0), nullptr, c.start)))
+        << "N=" << c.n << " D=" << c.d;
+    EXPECT_TRUE(
+        SameOutcome(one, RunFast(c.n, c.d, Threads(4, Kernel::Auto, 5000), nullptr, c.start)))
+        << "N=" << c.n << " D=" << c.d;
   }
 }
 
@@ -162,6 +210,41 @@ TEST(Stop, AfterKPollsTheTableIsAPrefixOfTheResult) {
     }
     // No worker is left behind: the next search runs to its end as usual.
     EXPECT_TRUE(SameOutcome(full, RunFast(n, d, Threads(threads, Kernel::Auto, 97))));
+  }
+}
+
+// A library user's two searches, started at the same moment on two threads, each with a table
+// of its own. Each test runs in a fresh process, so these are the run's first searches and
+// meet in everything a first search sets up.
+TEST(TwoSearches, AtOnceEachGetsWhatItGetsAlone) {
+  struct Case {
+    std::uint32_t n, d;
+    SearchOptions options;
+  };
+  const Case cases[] = {{17, 4, Threads(1)}, {18, 5, Threads(3, Kernel::Auto, 64)}};
+  std::vector<std::unique_ptr<CodeTable>> tables;
+  std::vector<std::string> failures(std::size(cases));
+  std::atomic<unsigned> waiting{static_cast<unsigned>(std::size(cases))};
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    tables.push_back(std::make_unique<CodeTable>());
+    threads.emplace_back([&, i] {
+      waiting.fetch_sub(1);
+      while (waiting.load() != 0) std::this_thread::yield();
+      try {
+        RunSearch(*tables[i], cases[i].n, cases[i].d, nullptr, cases[i].options);
+      } catch (const Exception& e) {
+        failures[i] = e.what();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Outcome together{
+        std::vector<std::uint32_t>(tables[i]->words, tables[i]->words + tables[i]->count),
+        failures[i]};
+    EXPECT_TRUE(SameOutcome(RunFast(cases[i].n, cases[i].d, Threads(1)), together))
+        << cases[i].n << " " << cases[i].d;
   }
 }
 
