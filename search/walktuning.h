@@ -53,8 +53,10 @@ struct WalkTuning {
   Gate boundedSearch = Gate::Auto;
   std::uint32_t searchWords = 128;
   std::uint32_t searchBudget = 2048;
+  // Its gate: 8 tries and 1 in 32 where it does not pay (each kill of those is walked anyway)
+  // did best on the slow band and kept the small codes (32/16, 30/12) from paying for samples.
   std::uint32_t searchProbeKills = 32;
-  GateTuning searchGate{16, 16, 4096};
+  GateTuning searchGate{8, 32, 4096};
 
   // Where the exact test or the search finds a node open, the same words decide which of its
   // children can hold an open leaf, a short search each; the others are not filtered.
