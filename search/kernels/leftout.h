@@ -74,7 +74,14 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
       const WordBits held = words.holders[q];
       if ((twice & ~held) != 0) continue;
       const WordBits rest = (wanting & ~held) | twice;
-      for (std::uint32_t second = open & ~(1u << q); second != 0; second &= second - 1) {
+      // The second is one of the positions of the first word that still wants one.
+      const std::uint32_t others = open & ~(1u << q);
+      if (rest == 0) {
+        if (others != 0) return true;
+        continue;
+      }
+      for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
+           second &= second - 1) {
         if ((rest & ~words.holders[std::countr_zero(second)]) == 0) return true;
       }
     }
@@ -108,7 +115,7 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
     if (Satisfiable(words, next, spare, open, need - 1, budget)) return true;
     // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
     // spare position, and one that had none can no longer get what it demands.
-    if ((wanting & holds & ~spare[1]) != 0) return false;
+    if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
     for (std::int32_t j = 1; j < SlackLevels; ++j) {
       spare[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
     }
