@@ -21,6 +21,8 @@
 // - cover: a few words that together reject every leaf, as counted by the cover test.
 // - exact test: a search over the sets to leave out for one that gives every word its demand;
 //   bounded (over the words that demand the most, with a step budget) above a height.
+// - children test: which children of a node the exact test found open can still hold an
+//   open leaf, decided from the same words; the others are not visited.
 // - rest: a node's children from the current one on, tested together as one node.
 //
 // Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.

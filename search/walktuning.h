@@ -18,9 +18,11 @@ struct GateTuning {
   std::uint32_t memory = 0;  // the record is halved once it holds this many tries
 };
 
-// The defaults come from codedistance-bench (bench/searchbench.cpp) on the README's machine;
-// the slow band (N = 29..32, D = 7..10) weighs most. Heights are the number of free
-// positions a node's leaves leave out (search/treewalk.h).
+// The defaults were chosen by timing codedistance-bench (bench/searchbench.cpp) on the README's
+// machine, the slow band (N = 29..32, D = 7..10) weighing most; the killer and cover settings
+// are as the walk had them before, the others were swept again after the exact test grew to
+// 128 words. Heights are the number of free positions a node's leaves leave out
+// (search/treewalk.h).
 struct WalkTuning {
   // The filter's own tests, the killer and the tight words: where fewer than one node in
   // killerRareKills of those it tries dies by them, the plain pass over the list is cheaper.
@@ -37,12 +39,13 @@ struct WalkTuning {
   GateTuning coverGate{64, 1024, 1u << 20};
 
   // The exact test of a node, up to this height; above it the bounded search (below) takes
-  // over. Exact and cheap up to 4: its search seldom takes more than a few steps there.
+  // over. Exact and cheap up to 4, where its search takes 1 to 6 steps on the average (5 and 6
+  // gained nothing on the slow band).
   bool exactTest = true;
   std::int32_t exactLeftOut = 4;
   // The exact test of a node's later children together, whose list is longer: up to this
   // height, and only when the list holds at most restMaxWords words (the test reads at most
-  // 64, and the filter seldom brings a longer list down that far).
+  // MaxExactWords of them; a longer limit changed nothing measurable).
   bool restTest = true;
   std::int32_t restLeftOut = 3;
   std::uint32_t restMaxWords = 128;
