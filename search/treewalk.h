@@ -85,7 +85,8 @@ class AdaptiveGate {
   Use Next() {
     if (mode_ != Gate::Auto) return mode_ == Gate::On ? Use::On : Use::Off;
     if (tries_ < tuning_.probes || Pays()) return Use::On;
-    return ++skips_ % tuning_.period == 0 ? Use::Sample : Use::Off;
+    // A period of 0 never samples.
+    return tuning_.period != 0 && ++skips_ % tuning_.period == 0 ? Use::Sample : Use::Off;
   }
   // A try that ran, whether it killed, and its work.
   void Tried(bool killed, std::uint64_t cost = 0);

@@ -74,6 +74,15 @@ std::vector<TuningCase> Tunings() {
               t.killerTests = t.coverTest = t.boundedSearch = Gate::Off;
               t.exactTest = t.restTest = t.childrenTest = t.leafEnumerators = false;
             }),
+      // Gates that never sample once their first try has not paid, and a search that reads
+      // no word at all.
+      Tuned("GatesThatNeverSample",
+            [](WalkTuning& t) {
+              for (GateTuning* g : {&t.killerGate, &t.coverGate, &t.searchGate}) {
+                *g = GateTuning{1, 0, 0};
+              }
+              t.searchWords = 0;
+            }),
       // Records that flip at once: every gate samples and halves all the time.
       Tuned("RestlessGates",
             [](WalkTuning& t) {
