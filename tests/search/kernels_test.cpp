@@ -211,6 +211,40 @@ TEST_P(KernelTest, LimitedExactTestNeverClosesAnOpenNode) {
   EXPECT_GT(closedByLimited, 100);
 }
 
+// The exact test reads the same words in every kernel, whichever way it grades and keeps
+// them: the same answer, the same steps and the same children, on lists shorter and longer
+// than the words it reads.
+TEST_P(KernelTest, ExactTestMatchesThePortableKernel) {
+  const KernelOps& scalar = ScalarKernel();
+  const KernelOps& kernel = KernelFor(GetParam());
+  const LeftOutLimits limits[] = {
+      {MaxExactWords, 0xFFFFFFFFu, true}, {12, 0xFFFFFFFFu, true}, {MaxExactWords, 40, true}};
+  std::mt19937 random(31337);
+  std::vector<std::uint32_t> scratch(LeftOutScratch(4 * MaxExactWords));
+  int compared = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const ListCase c = RandomCase(random, 1 + random() % (3 * MaxExactWords));
+    const std::int32_t free = std::popcount(c.high);
+    if (c.remaining < 1 || free - c.remaining > MaxExactLeftOut) continue;
+    const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
+    const auto n = static_cast<std::uint32_t>(c.words.size());
+    // Some positions dead and some not excludable, as the filter would hand them over.
+    const std::uint32_t dead = c.high & random() & random() & random();
+    const std::uint32_t excludable = c.high & ~(random() & random() & random());
+    for (const LeftOutLimits& limit : limits) {
+      const LeftOutVerdict e =
+          scalar.leftOutOpen(c.words.data(), n, node, dead, excludable, limit, scratch.data());
+      const LeftOutVerdict a =
+          kernel.leftOutOpen(c.words.data(), n, node, dead, excludable, limit, scratch.data());
+      ASSERT_EQ(e.open, a.open) << "round " << round;
+      ASSERT_EQ(e.steps, a.steps) << "round " << round;
+      ASSERT_EQ(e.openChildren, a.openChildren) << "round " << round;
+      compared += e.steps > 1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(compared, 300);  // the searches must get past their first step
+}
+
 // The cover test may only say "covered" when every leaf is rejected: checked by visiting the
 // leaves of small nodes one by one.
 TEST_P(KernelTest, CoverRulesOutOnlyRejectedLeaves) {
