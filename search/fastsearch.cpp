@@ -27,6 +27,10 @@ constexpr std::uint64_t FirstSlice = 256;
 constexpr std::uint64_t SmallestSlice = 64;
 // A pass this small is over before threads would have started.
 constexpr std::uint64_t ParallelMinCandidates = 1u << 16;
+// The calling thread walks a pass alone for this long before it wakes the others: most passes
+// of the codes with few words end sooner, and the threads' start and first slices cost more
+// than such a pass.
+constexpr std::int64_t ParallelAfterNs = 200'000;
 // Slices in flight per thread: enough that no thread waits for the commits, few enough that
 // the snapshots stay fresh.
 constexpr unsigned SlotsPerThread = 4;
@@ -80,22 +84,39 @@ ThreadWalker& ThisThreadWalker() {
 
 std::atomic<std::uint64_t> passCounter{0};
 
-void SequentialPass(CodeTable& table, const PassShape& shape, const KernelOps& kernel,
-                    const ProgressPoll* poll, const SearchOptions& options) {
+// Where the sequential part of a pass ended, and what its gates had learned. The parallel
+// part sizes its slices afresh: slices as long as the calling thread's last would leave the
+// threads of a short pass without work.
+struct Lead {
+  std::uint64_t rank = 0;
+  const WalkRecord* record = nullptr;
+};
+
+// The pass on the calling thread, from its first candidate; with `lead`, only until it has
+// taken ParallelAfterNs, or one slice when the slices have a fixed size.
+Lead SequentialPass(CodeTable& table, const PassShape& shape, const KernelOps& kernel,
+                    const ProgressPoll* poll, const SearchOptions& options, bool lead) {
   ThreadWalker& mine = ThisThreadWalker();
   mine.pass = ++passCounter;
   mine.walker.Start(shape, kernel, options.walk, table.words, table.count);
   SliceSizer sizer(options.sliceCandidates);
   WalkOutput out;
   out.table = &table;
-  for (std::uint64_t at = 0; at < shape.total;) {
+  const Clock::time_point start = Clock::now();
+  std::uint64_t at = 0;
+  while (at < shape.total) {
     const std::uint64_t end = std::min(shape.total, at + sizer.Next());
     const Clock::time_point t0 = Clock::now();
     mine.walker.Walk(at, end, out);
-    sizer.Took(end - at, Clock::now() - t0);
+    const Clock::time_point t1 = Clock::now();
+    sizer.Took(end - at, t1 - t0);
     at = end;
     if (ProgressDue(poll)) RunProgressPoll(*poll, shape.w, table.count);
+    if (lead && (options.sliceCandidates != 0 || Nanoseconds(t1 - start) >= ParallelAfterNs)) {
+      break;
+    }
   }
+  return Lead{at, &mine.walker.Record()};
 }
 
 // One slice of the candidate order, tested by some thread against the words accepted when it
@@ -129,7 +150,8 @@ Slice* SliceStore(std::size_t slots) {
 class ParallelPass {
  public:
   ParallelPass(CodeTable& table, const PassShape& shape, const KernelOps& kernel,
-               const ProgressPoll* poll, const SearchOptions& options, unsigned threads)
+               const ProgressPoll* poll, const SearchOptions& options, unsigned threads,
+               const Lead& lead)
       : table_(table),
         shape_(shape),
         kernel_(kernel),
@@ -138,6 +160,8 @@ class ParallelPass {
         slotCount_(SlotsPerThread * threads),
         slots_(SliceStore(slotCount_)),
         sizer_(options.sliceCandidates),
+        nextRank_(lead.rank),
+        seed_(*lead.record),
         pass_(++passCounter),
         published_(table.count) {}
 
@@ -181,6 +205,7 @@ class ParallelPass {
     if (mine.pass != pass_ || mine.walker.WordsSeen() > snapshot) {
       mine.pass = pass_;
       mine.walker.Start(shape_, kernel_, tuning_, table_.words, snapshot);
+      mine.walker.Adopt(seed_);
     } else {
       mine.walker.Extend(table_.words, mine.walker.WordsSeen(), snapshot);
     }
@@ -293,11 +318,14 @@ class ParallelPass {
   std::mutex mutex_;
   std::condition_variable changed_;
   SliceSizer sizer_;
-  std::uint64_t nextRank_ = 0;
+  std::uint64_t nextRank_;
   std::uint64_t claimed_ = 0;    // slices handed out
   std::uint64_t committed_ = 0;  // slices committed, all before any not yet committed
   bool cancelled_ = false;
   std::exception_ptr failure_;  // of a worker
+  // Each walker of the pass starts from what the calling thread's gates learned before the
+  // others woke, instead of paying for every test's first tries itself.
+  const WalkRecord seed_;
   const std::uint64_t pass_;
   // The table's count after the last commit: the words below it never change again.
   std::atomic<std::uint32_t> published_;
@@ -318,14 +346,13 @@ void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
       std::min(options.threads == 0 ? AllCores() : options.threads, MaxSearchThreads);
   const std::uint64_t smallest =
       options.sliceCandidates != 0 ? 2 * options.sliceCandidates : ParallelMinCandidates;
-  if (threads <= 1 || shape.total < smallest) {
-    SequentialPass(table, shape, kernel, poll, options);
-    return;
-  }
+  const bool parallel = threads > 1 && shape.total >= smallest;
+  const Lead lead = SequentialPass(table, shape, kernel, poll, options, parallel);
+  if (lead.rank >= shape.total) return;
   // The pool and the slots serve one parallel pass at a time.
   static std::mutex parallelPasses;
   std::lock_guard<std::mutex> lock(parallelPasses);
-  ParallelPass pass(table, shape, kernel, poll, options, threads);
+  ParallelPass pass(table, shape, kernel, poll, options, threads, lead);
   pass.Run(threads - 1);
 }
 

@@ -143,13 +143,13 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   forcedIn_[0] = 0;
   openChildren_[0] = 0xFFFFFFFFu;
   seen_ = 0;
-  for (AdaptiveGate& gate : killerGates_) {
+  for (AdaptiveGate& gate : record_.killer) {
     gate.Reset(tuning.killerTests, tuning.killerGate, std::max(1u, tuning.killerRareKills));
   }
-  for (AdaptiveGate& gate : coverGates_) {
+  for (AdaptiveGate& gate : record_.cover) {
     gate.Reset(tuning.coverTest, tuning.coverGate, std::max(1u, tuning.coverShare));
   }
-  for (AdaptiveGate& gate : searchGates_) gate.Reset(tuning.boundedSearch, tuning.searchGate, 0);
+  for (AdaptiveGate& gate : record_.search) gate.Reset(tuning.boundedSearch, tuning.searchGate, 0);
   Extend(words, 0, count);
 }
 
@@ -238,7 +238,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
         break;
     }
     // A node the search killed, walked anyway: what the kill saves.
-    if (v.probe >= 0) searchGates_[v.probe].Probed(work_ - v.probeFrom);
+    if (v.probe >= 0) record_.search[v.probe].Probed(work_ - v.probeFrom);
     if (out_->full) return;
   }
 }
@@ -258,7 +258,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   const NodeShape shape{c.prefix, c.high, c.remaining, BitCount(c.high),
                         static_cast<std::int32_t>(shape_.d)};
   Reserve(depth + 1, sizes_[depth]);
-  AdaptiveGate& killerGate = killerGates_[leftOut];
+  AdaptiveGate& killerGate = record_.killer[leftOut];
   const bool full = killerGate.Next() != AdaptiveGate::Use::Off;
   work_ += sizes_[depth];
   const FilterResult f = (full ? kernel_->filter : kernel_->keepFilter)(
@@ -297,7 +297,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   bool searched = false;
   std::int32_t probe = -1;
   if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut) {
-    AdaptiveGate& gate = searchGates_[leftOut];
+    AdaptiveGate& gate = record_.search[leftOut];
     const AdaptiveGate::Use use = gate.Next();
     if (use != AdaptiveGate::Use::Off) {
       const std::uint64_t before = work_;
@@ -335,7 +335,7 @@ bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_
   const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
   // The node has |alive| - (r - 1) viable children.
   if (BitCount(alive) - (r - 1) < tuning_.coverMinChildren) return false;
-  AdaptiveGate& gate = coverGates_[std::clamp(BitCount(alive) - r, 0, 32)];
+  AdaptiveGate& gate = record_.cover[std::clamp(BitCount(alive) - r, 0, 32)];
   if (gate.Next() == AdaptiveGate::Use::Off) return false;
   work_ += tuning_.coverRounds * sizes_[depth];
   const bool covered =

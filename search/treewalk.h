@@ -111,6 +111,13 @@ class AdaptiveGate {
   std::uint64_t saved_ = 0;
 };
 
+// What a walker's gates have learned of a pass, by height.
+struct WalkRecord {
+  AdaptiveGate killer[33];  // the filter's own tests
+  AdaptiveGate cover[33];   // the cover test
+  AdaptiveGate search[33];  // the bounded search
+};
+
 // Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
 // reached their size.
 class TreeWalker {
@@ -124,6 +131,10 @@ class TreeWalker {
   // Adds the words words[from, to) that were accepted since.
   void Extend(const std::uint32_t* words, std::uint32_t from, std::uint32_t to);
   std::uint32_t WordsSeen() const { return seen_; }
+
+  // What the gates have learned so far, for another walker of the same pass to go on from.
+  const WalkRecord& Record() const { return record_; }
+  void Adopt(const WalkRecord& record) { record_ = record; }
 
   // Walks the candidates of rank begin to end - 1. In accept mode the lists keep up with the
   // table, so the next range may follow without a new Start.
@@ -206,10 +217,7 @@ class TreeWalker {
   std::uint32_t forcedIn_[32] = {};
   // The children the node's exact test left open.
   std::uint32_t openChildren_[32] = {};
-  // By height: the filter's own tests, the cover test and the bounded search.
-  AdaptiveGate killerGates_[33];
-  AdaptiveGate coverGates_[33];
-  AdaptiveGate searchGates_[33];
+  WalkRecord record_;
   // The work of the walk, in words passed over.
   std::uint64_t work_ = 0;
   // Room for the exact test beside the list it reads; grows with the lists.
