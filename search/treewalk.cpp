@@ -389,11 +389,13 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
 LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,
                                    const NodeShape& shape, std::uint32_t dead,
                                    std::uint32_t excludable, const LeftOutLimits& limits) {
-  if (scratch_.size() < LeftOutScratch(size)) {
-    scratch_.resize(std::max<std::size_t>(2 * scratch_.size(), LeftOutScratch(size)));
+  if (scratchSize_ < LeftOutScratch(size)) {
+    // What it held is not needed again.
+    scratchSize_ = std::max<std::size_t>(2 * scratchSize_, LeftOutScratch(size));
+    scratch_ = std::make_unique_for_overwrite<std::uint32_t[]>(scratchSize_);
   }
   const LeftOutVerdict verdict = kernel_->leftOutOpen(lists_[depth].data(), size, shape, dead,
-                                                      excludable, limits, scratch_.data());
+                                                      excludable, limits, scratch_.get());
   work_ += tuning_.scanWork * size + tuning_.stepWork * verdict.steps;
   return verdict;
 }

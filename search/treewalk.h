@@ -28,7 +28,9 @@
 // Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "search/codetable.h"
@@ -220,8 +222,10 @@ class TreeWalker {
   WalkRecord record_;
   // The work of the walk, in words passed over.
   std::uint64_t work_ = 0;
-  // Room for the exact test beside the list it reads; grows with the lists.
-  std::vector<std::uint32_t> scratch_;
+  // Room for the exact test beside the list it reads; grows with the lists. Left unwritten
+  // when made: of a large one the system only provides the pages the test comes to use.
+  std::unique_ptr<std::uint32_t[]> scratch_;
+  std::size_t scratchSize_ = 0;
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
   WalkOutput* out_ = nullptr;
