@@ -96,6 +96,7 @@ DWORD WriteWhole(HANDLE file, std::string_view bytes) {
     const DWORD size = static_cast<DWORD>(std::min(Chunk, bytes.size() - done));
     DWORD written = 0;
     if (!::WriteFile(file, bytes.data() + done, size, &written, nullptr)) return ::GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
     done += written;
   }
   return ::FlushFileBuffers(file) ? ERROR_SUCCESS : ::GetLastError();
@@ -122,8 +123,8 @@ void SaveFileSafely(const std::string& path, std::string_view bytes) {
   error = WriteWhole(file, bytes);
   if (!::CloseHandle(file) && error == ERROR_SUCCESS) error = ::GetLastError();
 
-  // ReplaceFileW gives the new file the old one's attributes as well as its security, but not
-  // every system's does the former, so they are set beforehand.
+  // ReplaceFileW gives the new file the old one's attributes and security; not every
+  // implementation keeps the attributes (wine's does not), so they are set beforehand.
   constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   if (error == ERROR_SUCCESS && exists && (attributes & Kept) != 0 &&
