@@ -1,8 +1,13 @@
 // @brief The plain controls of a window.
 #include "platform/controls.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 namespace cdist::platform {
 
@@ -16,7 +21,42 @@ Panel::Panel(QWidget* parent, Edge edge) : QFrame(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
-EditBox::EditBox(QWidget* parent, const QString& text) : QLineEdit(text, parent) {}
+void DrawFocusRect(QPainter& painter, const QWidget* control, const QRect& area,
+                   const QColor& background) {
+  QStyleOptionFocusRect option;
+  option.initFrom(control);
+  option.rect = area;
+  option.backgroundColor = background;
+  control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, control);
+}
+
+void Button::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (!hasFocus()) return;
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  QPainter painter(this);
+  DrawFocusRect(painter, this,
+                style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this),
+                option.palette.color(QPalette::Button));
+}
+
+void DrawClientEdge(QPainter& painter, const QRect& outer, const QPalette& palette) {
+  qDrawWinPanel(&painter, outer, palette, true);
+}
+
+EditBox::EditBox(QWidget* parent, const QString& text) : QLineEdit(text, parent) {
+  // Without the style's own frame, which is flat under some styles; the text keeps clear of the
+  // edge drawn instead.
+  setFrame(false);
+  setTextMargins(ClientEdgeWidth, ClientEdgeWidth, ClientEdgeWidth, ClientEdgeWidth);
+}
+
+void EditBox::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  QPainter painter(this);
+  DrawClientEdge(painter, rect(), palette());
+}
 
 void EditBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);

@@ -9,10 +9,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+class QPainter;
+
 namespace cdist::platform {
 
 using Label = QLabel;
-using Button = QPushButton;
+
+// The style's own focus rectangle around area, drawn for control on a background of that colour.
+void DrawFocusRect(QPainter& painter, const QWidget* control, const QRect& area,
+                   const QColor& background);
+
+// Marks the keyboard focus with the focus rectangle, also under styles that would mark it only by
+// the default button's frame, which the default button wears with or without the focus.
+class Button : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 class Panel : public QFrame {
  public:
@@ -20,7 +35,12 @@ class Panel : public QFrame {
   Panel(QWidget* parent, Edge edge);
 };
 
-// Single line, left-aligned, no length limit.
+// The sunken 3D edge of text boxes and lists: two lines, shadowed at the top and left, lit at the
+// bottom and right, the same under every style.
+inline constexpr int ClientEdgeWidth = 2;
+void DrawClientEdge(QPainter& painter, const QRect& outer, const QPalette& palette);
+
+// Single line, left-aligned, no length limit, inside a client edge.
 class EditBox : public QLineEdit {
  public:
   explicit EditBox(QWidget* parent, const QString& text = {});
@@ -29,6 +49,7 @@ class EditBox : public QLineEdit {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   std::function<void()> enterHandler_;

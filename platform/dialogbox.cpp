@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "platform/controls.h"
 #include "platform/lineedit.h"
 
 namespace cdist::platform {
@@ -75,7 +76,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
         break;
       }
       case DialogItemClass::Button: {
-        auto* button = new QPushButton(text, this);
+        auto* button = new Button(text, this);
         button->setAutoDefault(true);
         button->setDefault((item.style & ButtonDefault) != 0);
         connect(button, &QPushButton::clicked, this, [this, id = item.id] {
@@ -145,17 +146,37 @@ QWidget* Dialog::Item(int id) const {
   return nullptr;
 }
 
-QRect Dialog::OuterRect() {
-  QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  if (frame.isNull()) {
-    if (QWidget* owner = parentWidget(); owner && owner->window()->windowHandle()) {
-      frame = owner->window()->windowHandle()->frameMargins();
-    } else {
-      winId();  // no owner to go by: the platform may know the frame of a window not yet shown
-      frame = windowHandle()->frameMargins();
-    }
-  }
-  return QRect(pos(), size().grownBy(frame));
+QMargins Dialog::AssumedFrame() const {
+  if (const QWindow* own = windowHandle(); own && !own->frameMargins().isNull())
+    return own->frameMargins();
+  // Most window systems frame a window only once it is on the screen.
+  if (const QWidget* owner = parentWidget(); owner && owner->window()->windowHandle())
+    return owner->window()->windowHandle()->frameMargins();
+  return {};
+}
+
+void Dialog::PlaceFrame(Placement place) {
+  placedWithFrame_ = AssumedFrame();
+  move(place(size().grownBy(placedWithFrame_)));
+  place_ = std::move(place);
+}
+
+// A fixed-size dialog is often framed differently from its resizable owner (no resize handle).
+// Looked at after the event at hand, so that Qt has finished placing the window itself.
+void Dialog::FrameMayBeKnown() {
+  if (!place_ || frameCheckQueued_) return;
+  frameCheckQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        frameCheckQueued_ = false;
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (!place_ || frame.isNull()) return;
+        const Placement place = std::move(place_);
+        place_ = nullptr;
+        if (frame != placedWithFrame_) move(place(size().grownBy(frame)));
+      },
+      Qt::QueuedConnection);
 }
 
 void Dialog::reject() {
@@ -166,8 +187,19 @@ void Dialog::Send(DialogMessage message, std::uint32_t param) {
   proc_(*this, message, param);
 }
 
+void Dialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  FrameMayBeKnown();
+}
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FrameMayBeKnown();
+}
+
 void Dialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  FrameMayBeKnown();
   if (!focusGiven_) {
     focusGiven_ = true;
     FocusFirstTabStop();

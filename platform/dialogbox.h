@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 class QWidget;
@@ -71,10 +73,11 @@ class Dialog : public QDialog {
   // At most bufferSize - 1 characters, as a fixed buffer would take them.
   QString ItemText(int id, int bufferSize) const;
   QWidget* Item(int id) const;
-  // Frame included. Before the window manager has framed the dialog, the owner's frame stands in
-  // for its own.
-  QRect OuterRect();
-  void MoveTo(const QPoint& outerTopLeft) { move(outerTopLeft); }
+  // Moves the frame's top-left corner to where place puts a frame of the dialog's outer size
+  // (frame included). Until the window system has framed the dialog, the owner's frame stands in
+  // for its own; once it has, and the frame differs, the dialog is placed once more.
+  using Placement = std::function<QPoint(const QSize& outerSize)>;
+  void PlaceFrame(Placement place);
   void EndDialog(int result) { done(result); }
   DialogBaseUnits BaseUnits() const { return base_; }
 
@@ -82,17 +85,24 @@ class Dialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend int RunDialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc);
   void Send(DialogMessage message, std::uint32_t param);
   void FocusFirstTabStop();
+  QMargins AssumedFrame() const;
+  void FrameMayBeKnown();
 
   DialogProc proc_;
   DialogBaseUnits base_;
   std::span<const DialogItemTemplate> items_;
   QList<QWidget*> widgets_;  // parallel to items_
   bool focusGiven_ = false;
+  Placement place_;  // until the dialog's own frame is known
+  QMargins placedWithFrame_;
+  bool frameCheckQueued_ = false;
 };
 
 // Builds the dialog, sends InitDialog, and runs it modally over the owner (null: no owner).

@@ -3,8 +3,11 @@
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include "platform/controls.h"
 
 namespace cdist::platform {
 
@@ -119,6 +122,26 @@ void ListBox::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) return;
   model_->EndBatch();
   setUpdatesEnabled(true);  // invalidates the whole list: one repaint
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  if (!hasFocus()) return;
+  const QModelIndex top = indexAt(QPoint(0, 0));
+  const int height = top.isValid() ? visualRect(top).height() : fontMetrics().height();
+  QPainter painter(viewport());
+  DrawFocusRect(painter, this, QRect(0, 0, viewport()->width(), height),
+                palette().color(QPalette::Base));
+}
+
+void ListBox::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event) {
+  QListView::focusOutEvent(event);
+  viewport()->update();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {

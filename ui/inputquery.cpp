@@ -34,11 +34,13 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
       dialog.SetTitle(QString::fromStdString(QueryCaption));
       dialog.SetItemText(QueryPromptItem, QString::fromStdString(QueryPrompt));
       dialog.SetItemText(QueryEditItem, QString::fromStdString(QueryText));
-      // Integer halves truncate toward zero, also when the difference is negative.
-      const QSize size = dialog.OuterRect().size();
+      // Outer frame over outer frame; the halves truncate toward zero, also when the dialog is
+      // the larger.
       const QRect over = CentringArea();
-      dialog.MoveTo(QPoint(over.x() + (over.width() - size.width()) / 2,
-                           over.y() + (over.height() - size.height()) / 2));
+      dialog.PlaceFrame([over](const QSize& outer) {
+        return QPoint(over.x() + (over.width() - outer.width()) / 2,
+                      over.y() + (over.height() - outer.height()) / 2);
+      });
       break;
     }
     case platform::DialogMessage::Command:
