@@ -66,11 +66,12 @@ run_cli_tests() {
 
 cross_build() {
   local build=$1 toolchain=$2
+  shift 2  # the rest: ctest arguments
   # shellcheck disable=SC2086
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain" -DCD_BUILD_GUI=OFF ${CROSS_CMAKE_ARGS:-}
   cmake --build "$build" --parallel "$(nproc)"
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 }
 
 # The zip holds the program, the README and the license, and the program needs no DLL of the
@@ -106,7 +107,8 @@ for target in "${targets[@]}"; do
       trap - EXIT
       ;;
     aarch64)
-      cross_build build-aarch64 aarch64-linux-gnu.cmake
+      # The walk's forced tunings take minutes each under qemu; the other builds run them.
+      cross_build build-aarch64 aarch64-linux-gnu.cmake -E '^Tunings/'
       run_cli_tests build-aarch64 posix
       ;;
   esac
