@@ -1,12 +1,9 @@
 // @brief A modal one-line prompt over the main window.
 #include "ui/inputquery.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-
 #include "platform/application.h"
 #include "platform/dialogbox.h"
+#include "platform/window.h"
 #include "ui/inputquerytemplate.h"
 
 namespace cdist::ui {
@@ -19,10 +16,9 @@ namespace {
 
 constexpr int QueryTextBuffer = 256;  // characters, the terminator included
 
-QRect CentringArea() {
-  if (QWidget* main = platform::ApplicationMainWindow()) return main->frameGeometry();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->availableGeometry() : QRect();
+platform::Rect CentringArea() {
+  if (platform::Window* main = platform::ApplicationMainWindow()) return main->OuterRect();
+  return platform::ScreenWorkArea();
 }
 
 }  // namespace
@@ -31,14 +27,14 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
                          std::uint32_t param) {
   switch (message) {
     case platform::DialogMessage::InitDialog: {
-      dialog.SetTitle(QString::fromStdString(QueryCaption));
-      dialog.SetItemText(QueryPromptItem, QString::fromStdString(QueryPrompt));
-      dialog.SetItemText(QueryEditItem, QString::fromStdString(QueryText));
+      dialog.SetTitle(QueryCaption);
+      dialog.SetItemText(QueryPromptItem, QueryPrompt);
+      dialog.SetItemText(QueryEditItem, QueryText);
       // Integer halves truncate toward zero, also when the difference is negative.
-      const QSize size = dialog.OuterRect().size();
-      const QRect over = CentringArea();
-      dialog.MoveTo(QPoint(over.x() + (over.width() - size.width()) / 2,
-                           over.y() + (over.height() - size.height()) / 2));
+      const platform::Rect outer = dialog.OuterRect();
+      const platform::Rect over = CentringArea();
+      dialog.MoveTo({over.left + (over.width - outer.width) / 2,
+                     over.top + (over.height - outer.height) / 2});
       break;
     }
     case platform::DialogMessage::Command:
@@ -47,7 +43,7 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
           dialog.EndDialog(QueryCancelled);
           break;
         case QueryOkButton:
-          QueryText = dialog.ItemText(QueryEditItem, QueryTextBuffer).toStdString();
+          QueryText = dialog.ItemText(QueryEditItem, QueryTextBuffer);
           dialog.EndDialog(QueryConfirmed);
           break;
         default:

@@ -1,28 +1,21 @@
 // @brief Modal dialogs built from a template kept as data, run with a dialog procedure.
-#include "platform/dialogbox.h"
+#include "platform/qt/dialogbox.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QWindow>
 
-#include "platform/lineedit.h"
+#include "platform/qt/lineedit.h"
+#include "platform/qt/native.h"
+#include "platform/window.h"
 
 namespace cdist::platform {
+namespace qt {
 
 namespace {
 
-// Rounds half away from zero, as dialog units are scaled.
-int Scale(int value, int numerator, int denominator) {
-  const long long product = static_cast<long long>(value) * numerator;
-  const long long half = denominator / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                       : -((-product + half) / denominator));
-}
-
-QRect ItemRect(const DialogItemTemplate& item) {
-  return QRect(item.x, item.y, item.cx, item.cy);
-}
+Rect ItemRect(const DialogItemTemplate& item) { return {item.x, item.y, item.cx, item.cy}; }
 
 }  // namespace
 
@@ -34,12 +27,7 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
   return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
-QRect DialogUnitsToPixels(const QRect& units, DialogBaseUnits base) {
-  return QRect(Scale(units.x(), base.x, 4), Scale(units.y(), base.y, 8),
-               Scale(units.width(), base.x, 4), Scale(units.height(), base.y, 8));
-}
-
-Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
+DialogWidget::DialogWidget(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
     : QDialog(owner), proc_(proc), items_(tmpl.items) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (tmpl.style & StyleSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -85,7 +73,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
         break;
       }
     }
-    widget->setGeometry(DialogUnitsToPixels(ItemRect(item), base_));
+    widget->setGeometry(ToQt(DialogUnitsToPixels(ItemRect(item), base_)));
     if (item.style & StyleTabStop) {
       widget->setFocusPolicy(Qt::StrongFocus);
       if (previousStop) setTabOrder(previousStop, widget);
@@ -96,7 +84,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
     widgets_.append(widget);
   }
 
-  const QRect client = DialogUnitsToPixels(QRect(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy), base_);
+  const QRect client = ToQt(DialogUnitsToPixels({tmpl.x, tmpl.y, tmpl.cx, tmpl.cy}, base_));
   if (tmpl.style & StyleThickFrame) {
     resize(client.size());
   } else {
@@ -108,7 +96,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
   setResult(DialogFailed);
 }
 
-void Dialog::SetItemText(int id, const QString& text) {
+void DialogWidget::SetItemText(int id, const QString& text) {
   QWidget* widget = Item(id);
   if (auto* edit = qobject_cast<NonScrollingLineEdit*>(widget)) {
     edit->SetFullText(text);
@@ -121,7 +109,7 @@ void Dialog::SetItemText(int id, const QString& text) {
   }
 }
 
-QString Dialog::ItemText(int id, int bufferSize) const {
+QString DialogWidget::ItemText(int id, int bufferSize) const {
   QWidget* widget = Item(id);
   QString text;
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -139,13 +127,13 @@ QString Dialog::ItemText(int id, int bufferSize) const {
   return text;
 }
 
-QWidget* Dialog::Item(int id) const {
+QWidget* DialogWidget::Item(int id) const {
   for (qsizetype i = 0; i < widgets_.size(); ++i)
     if (items_[static_cast<std::size_t>(i)].id == id) return widgets_[i];
   return nullptr;
 }
 
-QRect Dialog::OuterRect() {
+QRect DialogWidget::OuterRect() {
   QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   if (frame.isNull()) {
     if (QWidget* owner = parentWidget(); owner && owner->window()->windowHandle()) {
@@ -158,15 +146,11 @@ QRect Dialog::OuterRect() {
   return QRect(pos(), size().grownBy(frame));
 }
 
-void Dialog::reject() {
+void DialogWidget::reject() {
   Send(DialogMessage::Command, (ButtonClicked << 16) | CancelCommand);
 }
 
-void Dialog::Send(DialogMessage message, std::uint32_t param) {
-  proc_(*this, message, param);
-}
-
-void Dialog::showEvent(QShowEvent* event) {
+void DialogWidget::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!focusGiven_) {
     focusGiven_ = true;
@@ -176,7 +160,7 @@ void Dialog::showEvent(QShowEvent* event) {
 
 // The procedure sets no focus, so the first tab stop gets it: an edit field with its text
 // selected, ready to be typed over.
-void Dialog::FocusFirstTabStop() {
+void DialogWidget::FocusFirstTabStop() {
   for (QWidget* widget : widgets_) {
     if (widget->focusPolicy() != Qt::StrongFocus) continue;
     widget->setFocus(Qt::TabFocusReason);
@@ -185,8 +169,29 @@ void Dialog::FocusFirstTabStop() {
   }
 }
 
-int RunDialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc) {
-  Dialog dialog(tmpl, owner, proc);
+void DialogWidget::Send(DialogMessage message, std::uint32_t param) {
+  Dialog dialog(native_);
+  proc_(dialog, message, param);
+}
+
+}  // namespace qt
+
+void Dialog::SetTitle(const std::string& title) { native_.widget->setWindowTitle(qt::ToQt(title)); }
+void Dialog::SetItemText(int id, const std::string& text) {
+  native_.widget->SetItemText(id, qt::ToQt(text));
+}
+std::string Dialog::ItemText(int id, int bufferSize) const {
+  return qt::FromQt(native_.widget->ItemText(id, bufferSize));
+}
+Rect Dialog::OuterRect() const { return qt::FromQt(native_.widget->OuterRect()); }
+void Dialog::MoveTo(const Point& outerTopLeft) {
+  native_.widget->move(outerTopLeft.x, outerTopLeft.y);
+}
+void Dialog::EndDialog(int result) { native_.widget->done(result); }
+DialogBaseUnits Dialog::BaseUnits() const { return native_.widget->BaseUnits(); }
+
+int RunDialog(const DialogTemplate& tmpl, Window* owner, DialogProc proc) {
+  qt::DialogWidget dialog(tmpl, owner ? qt::Widget(*owner) : nullptr, proc);
   dialog.Send(DialogMessage::InitDialog, 0);
   return dialog.exec();
 }

@@ -1,0 +1,80 @@
+// @brief The user at the Qt window: QTest's synthetic input.
+#include "driver.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+#include "platform/eventloop.h"
+#include "platform/qt/native.h"
+
+namespace cdist::driver {
+
+namespace {
+
+Qt::Key QtKey(Key key) {
+  switch (key) {
+    case Key::Tab: return Qt::Key_Tab;
+    case Key::Return: return Qt::Key_Return;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Space: return Qt::Key_Space;
+    case Key::Backspace: return Qt::Key_Backspace;
+    case Key::Up: return Qt::Key_Up;
+    case Key::Down: return Qt::Key_Down;
+    case Key::Left: return Qt::Key_Left;
+    case Key::Right: return Qt::Key_Right;
+    case Key::PageUp: return Qt::Key_PageUp;
+    case Key::PageDown: return Qt::Key_PageDown;
+  }
+  return Qt::Key_unknown;
+}
+
+QWidget* FocusOrActive() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus : QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool ShowAndActivate(platform::Window& window) {
+  QWidget* widget = platform::qt::Widget(window);
+  widget->show();
+  widget->activateWindow();
+  return QTest::qWaitForWindowActive(widget);
+}
+
+void Click(platform::Control& control) {
+  QTest::mouseClick(platform::qt::Widget(control), Qt::LeftButton);
+  platform::PumpMessages();
+}
+
+void QueueClick(platform::Button& button) {
+  QMetaObject::invokeMethod(platform::qt::Widget(button), "click", Qt::QueuedConnection);
+}
+
+void Type(const std::string& text) {
+  QTest::keyClicks(FocusOrActive(), QString::fromStdString(text));
+  platform::PumpMessages();
+}
+
+void PressKey(Key key, unsigned modifiers) {
+  Qt::KeyboardModifiers qtModifiers;
+  if (modifiers & Shift) qtModifiers |= Qt::ShiftModifier;
+  if (modifiers & Ctrl) qtModifiers |= Qt::ControlModifier;
+  if (modifiers & Alt) qtModifiers |= Qt::AltModifier;
+  // Qt names Shift+Tab a key of its own.
+  const Qt::Key qtKey = key == Key::Tab && (modifiers & Shift) ? Qt::Key_Backtab : QtKey(key);
+  QTest::keyClick(FocusOrActive(), qtKey, qtModifiers);
+  platform::PumpMessages();
+}
+
+void Post(std::function<void()> task) {
+  QTimer::singleShot(0, qApp, [task = std::move(task)] { platform::RunHandler(task); });
+}
+
+std::string FocusedName(const platform::Window& window) {
+  const platform::Control* focus = window.FocusedControl();
+  return focus ? focus->Name() : "(none)";
+}
+
+}  // namespace cdist::driver
