@@ -28,7 +28,7 @@ void Type(const std::string& text);
 void PressKey(Key key, unsigned modifiers = NoModifier);
 
 // Runs task in a later pump: inside a running search's progress poll, or a modal loop. It runs as
-// a handler does, so its failure comes out of that pump.
+// a handler does, so its failure comes out of that pump. Any thread may post.
 void Post(std::function<void()> task);
 
 // The name of the focused control of the window, or "(none)".

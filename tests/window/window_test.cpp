@@ -2,7 +2,9 @@
 // start, the keyboard rules, the close guard, Start and Stop, the listing and the error loop.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -172,8 +174,9 @@ TEST_P(TabOrder, ForwardsAndBackwardsWithWrap) {
   for (std::size_t i = 0; i < order.size(); ++i) {
     driver::PressKey(Key::Tab);
     forwards.push_back(Focused());
-    if (auto* edit = dynamic_cast<platform::EditBox*>(form->MainWindow->FocusedControl()))
+    if (auto* edit = dynamic_cast<platform::EditBox*>(form->MainWindow->FocusedControl())) {
       EXPECT_EQ(edit->SelectedText(), edit->Text()) << "entering by Tab selects the text";
+    }
   }
   Names expected = order;
   expected.push_back(order.front());
@@ -421,9 +424,14 @@ std::vector<std::uint32_t> PlainSearchPrefix(std::uint32_t n, std::uint32_t d,
 
 TEST_F(WindowTest, StopClickedDuringASearch) {
   MainForm& f = *form;
+  // A step that a later tick posts, so that it runs in a later poll than the one that armed it.
+  std::function<void()> nextPoll;
+  std::atomic<bool> armed{false};
   // Ticks every 10 ms instead of every second, so that the polls come quickly.
-  f.ProgressTimer =
-      std::make_unique<platform::ProgressTimer>(10ms, [&f] { ProgressTimerTick(f); });
+  f.ProgressTimer = std::make_unique<platform::ProgressTimer>(10ms, [&] {
+    if (armed.exchange(false)) driver::Post(nextPoll);
+    ProgressTimerTick(f);
+  });
   f.BitsEdit->SetText("32");
   f.DistanceEdit->SetText("10");
 
@@ -442,18 +450,18 @@ TEST_F(WindowTest, StopClickedDuringASearch) {
     if (box.text == "Process stopped!") f.MainWindow->Close();  // idle again: ends the loop
   };
 
-  // Each posted step runs in the next progress poll of the running search.
+  nextPoll = [&] {
+    atSecondPoll.status = f.MainWindow->StatusText();
+    atSecondPoll.listEmpty = f.ResultList->Count() == 0;
+    atSecondPoll.stopEnabled = f.StopButton->Enabled();
+    atSecondPoll.startEnabled = f.StartButton->Enabled();
+    driver::Click(*f.StopButton);
+  };
   driver::Post([&] {
     driver::Post([&] {
       // First poll: closing is refused, and the search goes on.
       atSecondPoll.closeRefused = !f.MainWindow->Close();
-      driver::Post([&] {
-        atSecondPoll.status = f.MainWindow->StatusText();
-        atSecondPoll.listEmpty = f.ResultList->Count() == 0;
-        atSecondPoll.stopEnabled = f.StopButton->Enabled();
-        atSecondPoll.startEnabled = f.StartButton->Enabled();
-        driver::Click(*f.StopButton);
-      });
+      armed = true;
     });
     driver::Click(*f.StartButton);
   });

@@ -2,7 +2,6 @@
 #include "driver.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QtTest>
 
 #include "platform/eventloop.h"
@@ -69,7 +68,8 @@ void PressKey(Key key, unsigned modifiers) {
 }
 
 void Post(std::function<void()> task) {
-  QTimer::singleShot(0, qApp, [task = std::move(task)] { platform::RunHandler(task); });
+  QMetaObject::invokeMethod(
+      qApp, [task = std::move(task)] { platform::RunHandler(task); }, Qt::QueuedConnection);
 }
 
 std::string FocusedName(const platform::Window& window) {
