@@ -181,13 +181,30 @@ Rect Control::ScreenBounds() const {
 
 void Control::SetFont(const FontSpec& font) {
   LOGFONTW spec{};
-  spec.lfHeight = font.cellHeight;  // positive: the character cell, not the em height
   spec.lfCharSet = DEFAULT_CHARSET;
   spec.lfQuality = DEFAULT_QUALITY;
   spec.lfPitchAndFamily = font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
   const std::wstring face = win32::ExistingFace(font.faces);
   wcsncpy_s(spec.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  HFONT handle = CreateFontIndirectW(&spec);
+  // The largest em height whose cell fits: a bitmap face lands on its nearest size that fits, a
+  // scalable one on the same cell, as the Qt backend measures it.
+  HFONT handle = nullptr;
+  HDC dc = GetDC(nullptr);
+  for (int em = font.cellHeight; em >= 1; --em) {
+    spec.lfHeight = -em;
+    HFONT candidate = CreateFontIndirectW(&spec);
+    if (!candidate) break;
+    HGDIOBJ old = SelectObject(dc, candidate);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    if (metrics.tmHeight <= font.cellHeight || em == 1) {
+      handle = candidate;
+      break;
+    }
+    DeleteObject(candidate);
+  }
+  ReleaseDC(nullptr, dc);
   if (!handle) return;  // the system font stays
   TopLevel().Native().window->fonts.push_back(handle);
   native_->font = handle;
