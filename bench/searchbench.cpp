@@ -1,13 +1,12 @@
 // @brief codedistance-bench: the plain and the fast search side by side on a fixed set of codes,
 // checked to give the same words, timed on one thread and on all of them.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "bench/peakmemory.h"
 #include "search/exception.h"
 #include "search/fastsearch.h"
 #include "search/greedy.h"
@@ -132,9 +131,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("\nPeak resident memory: %.1f MiB. %s\n", usage.ru_maxrss / 1024.0,
+  std::printf("\nPeak resident memory: %.1f MiB. %s\n", bench::PeakResidentMiB(),
               allSame ? "Every run gave the same words." : "SOME RUNS DIFFER.");
   return allSame ? 0 : 1;
 }

@@ -1,13 +1,12 @@
 // @brief codedistance-cli: the search, the transforms and the file formats for scripts and batch
 // work, without a window.
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/console.h"
 #include "cli/options.h"
 #include "cli/progressticker.h"
 #include "cli/steps.h"
@@ -35,9 +34,10 @@ bool WriteAll(std::FILE* out, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   using namespace cdist;
+  cli::PrepareStandardStreams();
   cli::Options options;
   try {
-    options = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    options = cli::ParseOptions(cli::ProgramArguments(argc, argv));
   } catch (const cli::UsageError& e) {
     std::cerr << "codedistance-cli: " << e.message << "\nTry 'codedistance-cli --help'.\n";
     return ExitUsage;
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   {
     // The start comes first, so the first beat never shows 0 seconds.
     const std::uint32_t searchStartTime = cli::TickCount();
-    cli::ProgressTicker ticker(ProgressPending, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+    cli::ProgressTicker ticker(ProgressPending, !options.quiet && cli::StandardErrorIsTerminal());
     std::atomic<bool> stopped{false};  // the search may poll from a thread of its own
     ProgressPoll poll;
     poll.pending = &ProgressPending;

@@ -42,6 +42,11 @@ std::string CliPath() {
   return path;
 }
 
+bool CliOnWindows() {
+  const char* system = std::getenv("CODEDISTANCE_CLI_SYSTEM");
+  return system != nullptr && std::string(system) == "windows";
+}
+
 CliRun RunCli(const CliLaunch& launch) {
   using Clock = std::chrono::steady_clock;
   int outPipe[2] = {-1, -1};
@@ -79,7 +84,7 @@ CliRun RunCli(const CliLaunch& launch) {
   Check(posix_spawnattr_setsigdefault(&attributes, &defaults), "sigdefault");
   Check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "spawn flags");
 
-  const std::string program = CliPath();
+  const std::string program = launch.program.empty() ? CliPath() : launch.program;
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;

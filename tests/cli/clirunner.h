@@ -8,6 +8,7 @@
 namespace cdist::test {
 
 struct CliLaunch {
+  std::string program;  // empty: CliPath()
   std::vector<std::string> args;
   std::string stdoutPath;         // stdout goes to this file instead of a pipe (e.g. /dev/full)
   bool stderrOnTerminal = false;  // stderr is a pseudo-terminal, as in an interactive shell
@@ -33,6 +34,10 @@ inline std::string Describe(const CliRun& run) {
 
 // The program under test, from the environment variable CODEDISTANCE_CLI.
 std::string CliPath();
+
+// Whether it is a Windows build (run under wine): CODEDISTANCE_CLI_SYSTEM=windows. Its system
+// words failures its own way and has no SIGTERM.
+bool CliOnWindows();
 
 CliRun RunCli(const CliLaunch& launch);
 inline CliRun RunArgs(const std::vector<std::string>& args) {

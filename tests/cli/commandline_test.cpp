@@ -1,6 +1,7 @@
 // @brief codedistance-cli as a script sees it: output bytes, refusals and exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -192,14 +193,23 @@ TEST(CommandLine, CapacityWritesAllWordsAndSaysSo) {
 }
 
 TEST(CommandLine, OutputFileGetsTheBytesAndReplacesAnOldOne) {
-  TempFolder folder;
-  const std::string file = folder.File("code.txt");
-  test::WriteFile(file, std::string(5000, 'x'));  // longer than the new content
-  const CliRun run = RunArgs({"-n", "8", "-d", "4", "--sort", "-o", file});
-  ASSERT_EQ(run.exitCode, 0) << Describe(run);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(test::ReadFile(file), EngineBytes(8, 4, false, [](CodeTable& t) { SortWords(t); }));
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"code.txt"});
+  // The second name is outside every ANSI code page of Windows, in its folder and its file.
+  for (const std::string name : {"code.txt", "\u65E5\u672C/\u043A\u043E\u0434.txt"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::size_t slash = name.find('/');
+    if (slash != std::string::npos) std::filesystem::create_directory(folder.File(name.substr(0, slash)));
+    const std::string file = folder.File(name);
+    const std::string expected = EngineBytes(8, 4, false, [](CodeTable& t) { SortWords(t); });
+    for (const std::string& old : {std::string(), std::string(5000, 'x')}) {  // none; longer
+      if (!old.empty()) test::WriteFile(file, old);
+      const CliRun run = RunArgs({"-n", "8", "-d", "4", "--sort", "-o", file});
+      ASSERT_EQ(run.exitCode, 0) << Describe(run);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(test::ReadFile(file), expected);
+      EXPECT_EQ(folder.Entries(), std::vector<std::string>{name.substr(0, slash)});
+    }
+  }
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -220,6 +230,7 @@ struct WriteFailureCase {
   std::vector<std::string> args;
   std::string stdoutPath;
   const char* message;
+  const char* windowsMessage;  // Windows gives reasons in words of its own
 };
 
 class CommandLineWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
@@ -231,15 +242,21 @@ TEST_P(CommandLineWriteFailure, ExitsWithOne) {
   launch.stdoutPath = c.stdoutPath;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 1) << Describe(run);
-  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  const char* message = test::CliOnWindows() ? c.windowsMessage : c.message;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
 }
 
 const WriteFailureCase writeFailureCases[] = {
     {"missing_folder",
      {"-n", "8", "-d", "4", "-o", "/nonexistent-cdist/code.txt"},
      "",
-     "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory."},
-    {"full_stdout", {"-n", "8", "-d", "4"}, "/dev/full", "Cannot write to standard output."},
+     "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory.",
+     "Cannot write file /nonexistent-cdist/code.txt:\n"},
+    {"full_stdout",
+     {"-n", "8", "-d", "4"},
+     "/dev/full",
+     "Cannot write to standard output.",
+     "Cannot write to standard output."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineWriteFailure, ::testing::ValuesIn(writeFailureCases),

@@ -88,6 +88,7 @@ class StopBySignal : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
   constexpr std::uint32_t n = 32, d = 10;
   const StopCase& c = GetParam();
+  if (c.signal == SIGTERM && test::CliOnWindows()) GTEST_SKIP() << "Windows has no SIGTERM";
   TempFolder folder;
   const std::string file = folder.File("code");
   CliLaunch launch;
@@ -160,6 +161,21 @@ bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
   return t == text.size();
 }
 
+// Without the escape sequences and the blanks: wine draws a Windows console on a terminal
+// with sequences of its own (cursor moves for blanks among them).
+std::string Squeezed(const std::string& text) {
+  std::string squeezed;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      i += 2;
+      while (i < text.size() && !(text[i] >= '@' && text[i] <= '~')) ++i;
+    } else if (text[i] != ' ' && text[i] != '\r' && text[i] != '\n') {
+      squeezed += text[i];
+    }
+  }
+  return squeezed;
+}
+
 struct TerminalCase {
   const char* name;
   std::vector<std::string> args;
@@ -182,7 +198,11 @@ TEST_P(ProgressOnTerminal, Shows) {
   launch.timeoutMs = 15000;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
-  EXPECT_TRUE(MatchesWithNumbers(run.err, c.stderrPattern)) << run.err;
+  if (test::CliOnWindows()) {
+    EXPECT_TRUE(MatchesWithNumbers(Squeezed(run.err), Squeezed(c.stderrPattern))) << run.err;
+  } else {
+    EXPECT_TRUE(MatchesWithNumbers(run.err, c.stderrPattern)) << run.err;
+  }
 }
 
 // One thread, so that the search surely outlasts the signal whatever the machine.

@@ -47,7 +47,7 @@ ListCase RandomCase(std::mt19937& random, std::uint32_t length) {
 class KernelTest : public ::testing::TestWithParam<Kernel> {};
 
 TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
-  const KernelOps& scalar = ScalarKernel();
+  const KernelOps& scalar = KernelFor(Kernel::Scalar);
   const KernelOps& kernel = KernelFor(GetParam());
   std::mt19937 random(20240605);
   for (std::uint32_t length = 0; length <= 70; ++length) {

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds the engine, the command line, their tests and the benchmark for Windows x86-64 and for
+# 64-bit ARM Linux with Debian's cross compilers, and tests them under wine and qemu.
+#   scripts/cross-test.sh [win64] [aarch64]          both when none is named
+# BUILD_DIR names the native build (default build, built here if it is not there): its
+# command-line tests run against each cross build's program through the emulator, and its
+# program is the one whose output that program must give byte for byte. CROSS_CMAKE_ARGS adds
+# arguments to the cross builds' cmake. The Windows build also gets its zip (cpack -G ZIP).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+targets=("$@")
+((${#targets[@]})) || targets=(win64 aarch64)
+packages=(cmake ninja-build g++ libgtest-dev googletest)
+# The zip holds the program, the README and the license, and the program needs no DLL of the
+# compiler's runtime.
+check_windows_download() {
+  local build=$1 zip listing
+  (cd "$build" && rm -f codedistance-*-win64.zip && cpack -G ZIP)
+  zip=$(ls "$build"/codedistance-*-win64.zip)
+  listing=$(cmake -E tar tf "$zip")
+  echo "$zip:" && echo "$listing"
+  local wanted
+  for wanted in codedistance-cli.exe README.txt; do
+    grep -q "/$wanted\$" <<<"$listing" || { echo "$zip lacks $wanted" >&2; return 1; }
+  done
+  if x86_64-w64-mingw32-objdump -p "$build/cli/codedistance-cli.exe" |
+      grep -iE "DLL Name: *(libstdc|libgcc|libwinpthread)"; then
+    echo "codedistance-cli.exe needs a runtime DLL of the compiler" >&2
+    return 1
+  fi
+}
+
+for target in "${targets[@]}"; do
+  case $target in
+    win64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
+    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
+    *) echo "unknown target '$target' (win64 or aarch64)" >&2; exit 2 ;;
+  esac
+done
+# shellcheck source=scripts/packages.sh
+source scripts/packages.sh
+install_missing "${packages[@]}"
+
+native=${BUILD_DIR:-build}
+if [[ -f $native/build.ninja ]]; then
+  cmake --build "$native" --parallel "$(nproc)" \
+    --target codedistance-cli cli_commandline_test cli_interrupt_test cli_sameoutput_test
+else
+  BUILD_DIR=$native scripts/setup.sh -DCD_BUILD_GUI=OFF -DCD_BUILD_BENCH=OFF
+fi
+native=$(cd "$native" && pwd)
+
+# The native build's tests of the program, against the cross build's.
+run_cli_tests() {
+  local build=$1 system=$2 test
+  for test in cli_commandline_test cli_interrupt_test cli_sameoutput_test; do
+    echo "== $test against $build"
+    CODEDISTANCE_CLI=$root/$build/cli/codedistance-cli-emulated CODEDISTANCE_CLI_SYSTEM=$system \
+      CODEDISTANCE_CLI_REFERENCE=$native/cli/codedistance-cli "$native/tests/cli/$test" \
+      --gtest_brief=1
+  done
+}
+
+cross_build() {
+  local build=$1 toolchain=$2
+  # shellcheck disable=SC2086
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain" -DCD_BUILD_GUI=OFF ${CROSS_CMAKE_ARGS:-}
+  cmake --build "$build" --parallel "$(nproc)"
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+}
+
+# The zip holds the program, the README and the license, and the program needs no DLL of the
+# compiler's runtime.
+check_windows_download() {
+  local build=$1 zip listing
+  (cd "$build" && rm -f codedistance-*-win64.zip && cpack -G ZIP)
+  zip=$(ls "$build"/codedistance-*-win64.zip)
+  listing=$(cmake -E tar tf "$zip")
+  echo "$zip:" && echo "$listing"
+  local wanted
+  for wanted in codedistance-cli.exe README.txt; do
+    grep -q "/$wanted\$" <<<"$listing" || { echo "$zip lacks $wanted" >&2; return 1; }
+  done
+  if x86_64-w64-mingw32-objdump -p "$build/cli/codedistance-cli.exe" |
+      grep -iE "DLL Name: *(libstdc|libgcc|libwinpthread)"; then
+    echo "codedistance-cli.exe needs a runtime DLL of the compiler" >&2
+    return 1
+  fi
+}
+
+for target in "${targets[@]}"; do
+  case $target in
+    win64)
+      # shellcheck source=scripts/wine-env.sh
+      source scripts/wine-env.sh
+      wine_start
+      trap wine_stop EXIT
+      cross_build build-win64 mingw-w64-x86_64.cmake
+      run_cli_tests build-win64 windows
+      check_windows_download build-win64
+      wine_stop
+      trap - EXIT
+      ;;
+    aarch64)
+      cross_build build-aarch64 aarch64-linux-gnu.cmake
+      run_cli_tests build-aarch64 posix
+      ;;
+  esac
+done
