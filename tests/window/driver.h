@@ -31,6 +31,15 @@ void PressKey(Key key, unsigned modifiers = NoModifier);
 // a handler does, so its failure comes out of that pump. Any thread may post.
 void Post(std::function<void()> task);
 
+// The modal dialog that is open and active (the prompt), as the user sees it: whether there is
+// one, its title, the text of its item with that id, and its outer rectangle on the screen.
+bool DialogOpen();
+// Waits until such a dialog is open and has the keyboard; false when none came.
+bool WaitForDialog();
+std::string DialogTitle();
+std::string DialogItemText(int id);
+platform::Rect DialogFrame();
+
 // The name of the focused control of the window, or "(none)".
 std::string FocusedName(const platform::Window& window);
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "platform/eventloop.h"
+#include "platform/qt/dialogbox.h"
 #include "platform/qt/native.h"
 
 namespace cdist::driver {
@@ -70,6 +71,37 @@ void PressKey(Key key, unsigned modifiers) {
 void Post(std::function<void()> task) {
   QMetaObject::invokeMethod(
       qApp, [task = std::move(task)] { platform::RunHandler(task); }, Qt::QueuedConnection);
+}
+
+namespace {
+platform::qt::DialogWidget* OpenDialog() {
+  auto* dialog = qobject_cast<platform::qt::DialogWidget*>(QApplication::activeModalWidget());
+  return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+}  // namespace
+
+bool DialogOpen() { return OpenDialog() != nullptr; }
+
+bool WaitForDialog() {
+  return QTest::qWaitFor([] {
+    auto* dialog = OpenDialog();
+    return dialog && QApplication::activeWindow() == dialog;
+  });
+}
+
+std::string DialogTitle() {
+  auto* dialog = OpenDialog();
+  return dialog ? dialog->windowTitle().toStdString() : std::string();
+}
+
+std::string DialogItemText(int id) {
+  auto* dialog = OpenDialog();
+  return dialog ? dialog->ItemText(id, 1 << 20).toStdString() : std::string();
+}
+
+platform::Rect DialogFrame() {
+  auto* dialog = OpenDialog();
+  return dialog ? platform::qt::FromQt(dialog->frameGeometry()) : platform::Rect{};
 }
 
 std::string FocusedName(const platform::Window& window) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform/eventloop.h"
 #include "platform/win32/native.h"
 
@@ -136,6 +138,43 @@ void PressKey(Key key, unsigned modifiers) {
 void Post(std::function<void()> task) {
   PostMessageW(TaskWindow(), RunTask, 0,
                reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+}
+
+namespace {
+HWND OpenDialog() {
+  HWND active = GetActiveWindow();
+  wchar_t name[16];
+  if (!active || !IsWindowVisible(active) || !GetClassNameW(active, name, 16)) return nullptr;
+  return std::wstring_view(name) == L"#32770" ? active : nullptr;
+}
+}  // namespace
+
+bool DialogOpen() { return OpenDialog() != nullptr; }
+
+bool WaitForDialog() {
+  for (int i = 0; i < 200 && !OpenDialog(); ++i) {
+    platform::PumpMessages();
+    Sleep(10);
+  }
+  return OpenDialog() != nullptr;
+}
+
+std::string DialogTitle() {
+  HWND dialog = OpenDialog();
+  return dialog ? platform::win32::WindowText(dialog) : std::string();
+}
+
+std::string DialogItemText(int id) {
+  HWND dialog = OpenDialog();
+  HWND item = dialog ? GetDlgItem(dialog, id) : nullptr;
+  return item ? platform::win32::WindowText(item) : std::string();
+}
+
+platform::Rect DialogFrame() {
+  HWND dialog = OpenDialog();
+  RECT r{};
+  if (dialog) GetWindowRect(dialog, &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 std::string FocusedName(const platform::Window& window) {
