@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -66,10 +67,12 @@ class Dialog {
   void SetItemText(int id, const std::string& text);
   // At most bufferSize - 1 characters, as a fixed buffer would take them.
   std::string ItemText(int id, int bufferSize) const;
-  // Screen pixels, frame included.
-  Rect OuterRect() const;
-  // Keeps the size and the place in the stacking order.
-  void MoveTo(const Point& outerTopLeft);
+  // Moves the frame's top-left corner to where place puts a frame of the dialog's outer size
+  // (screen pixels, frame included), keeping the size and the place in the stacking order. Where
+  // the window system frames a window only once it is on the screen, the owner's frame stands in
+  // until then, and the dialog is placed once more if its own frame differs.
+  using Placement = std::function<Point(const Size& outerSize)>;
+  void PlaceFrame(const Placement& place);
   void EndDialog(int result);
   DialogBaseUnits BaseUnits() const;
 

@@ -30,11 +30,13 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
       dialog.SetTitle(QueryCaption);
       dialog.SetItemText(QueryPromptItem, QueryPrompt);
       dialog.SetItemText(QueryEditItem, QueryText);
-      // Integer halves truncate toward zero, also when the difference is negative.
-      const platform::Rect outer = dialog.OuterRect();
+      // Outer frame over outer frame; the halves truncate toward zero, also when the dialog is
+      // the larger.
       const platform::Rect over = CentringArea();
-      dialog.MoveTo({over.left + (over.width - outer.width) / 2,
-                     over.top + (over.height - outer.height) / 2});
+      dialog.PlaceFrame([over](const platform::Size& outer) {
+        return platform::Point{over.left + (over.width - outer.width) / 2,
+                               over.top + (over.height - outer.height) / 2};
+      });
       break;
     }
     case platform::DialogMessage::Command:

@@ -1,11 +1,16 @@
 // @brief The plain controls as Qt widgets.
 #include "platform/qt/controls.h"
 
+#include <qdrawutil.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 #include "platform/qt/fonts.h"
 #include "platform/qt/native.h"
@@ -27,6 +32,43 @@ PanelWidget::PanelWidget(QWidget* parent, bool sunken) : QFrame(parent) {
     setFrameStyle(QFrame::NoFrame);
   }
   setFocusPolicy(Qt::NoFocus);
+}
+
+void DrawFocusRect(QPainter& painter, const QWidget* control, const QRect& area,
+                   const QColor& background) {
+  QStyleOptionFocusRect option;
+  option.initFrom(control);
+  option.rect = area;
+  option.backgroundColor = background;
+  control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, control);
+}
+
+void ButtonWidget::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (!hasFocus()) return;
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  QPainter painter(this);
+  DrawFocusRect(painter, this,
+                style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this),
+                option.palette.color(QPalette::Button));
+}
+
+void DrawClientEdge(QPainter& painter, const QRect& outer, const QPalette& palette) {
+  qDrawWinPanel(&painter, outer, palette, true);
+}
+
+EditWidget::EditWidget(QWidget* parent, const QString& text) : QLineEdit(text, parent) {
+  // Without the style's own frame, which is flat under some styles; the text keeps clear of the
+  // edge drawn instead.
+  setFrame(false);
+  setTextMargins(ClientEdgeWidth, ClientEdgeWidth, ClientEdgeWidth, ClientEdgeWidth);
+}
+
+void EditWidget::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  QPainter painter(this);
+  DrawClientEdge(painter, rect(), palette());
 }
 
 void EditWidget::focusInEvent(QFocusEvent* event) {
@@ -165,7 +207,7 @@ void EditBox::SetEnterHandler(std::function<void()> handler) {
 }
 
 Button& Button::Create(Control& parent, const std::string& name, const std::string& text) {
-  auto* button = new QPushButton(qt::ToQt(text), ParentWidget(parent));
+  auto* button = new qt::ButtonWidget(qt::ToQt(text), ParentWidget(parent));
   Button& made = qt::Make<Button>(&parent, button, name);
   button->setAutoDefault(false);
   return made;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "platform/qt/controls.h"
 #include "platform/qt/lineedit.h"
 #include "platform/qt/native.h"
 #include "platform/window.h"
@@ -63,7 +64,7 @@ DialogWidget::DialogWidget(const DialogTemplate& tmpl, QWidget* owner, DialogPro
         break;
       }
       case DialogItemClass::Button: {
-        auto* button = new QPushButton(text, this);
+        auto* button = new ButtonWidget(text, this);
         button->setAutoDefault(true);
         button->setDefault((item.style & ButtonDefault) != 0);
         connect(button, &QPushButton::clicked, this, [this, id = item.id] {
@@ -133,17 +134,52 @@ QWidget* DialogWidget::Item(int id) const {
   return nullptr;
 }
 
-QRect DialogWidget::OuterRect() {
-  QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  if (frame.isNull()) {
-    if (QWidget* owner = parentWidget(); owner && owner->window()->windowHandle()) {
-      frame = owner->window()->windowHandle()->frameMargins();
-    } else {
-      winId();  // no owner to go by: the platform may know the frame of a window not yet shown
-      frame = windowHandle()->frameMargins();
-    }
-  }
-  return QRect(pos(), size().grownBy(frame));
+QMargins DialogWidget::AssumedFrame() const {
+  if (const QWindow* own = windowHandle(); own && !own->frameMargins().isNull())
+    return own->frameMargins();
+  // Most window systems frame a window only once it is on the screen.
+  if (const QWidget* owner = parentWidget(); owner && owner->window()->windowHandle())
+    return owner->window()->windowHandle()->frameMargins();
+  return {};
+}
+
+void DialogWidget::MoveFrame(const QMargins& frame) {
+  const QSize outer = size().grownBy(frame);
+  const Point corner = place_({outer.width(), outer.height()});
+  move(corner.x, corner.y);
+}
+
+void DialogWidget::PlaceFrame(Dialog::Placement place) {
+  place_ = std::move(place);
+  placedWithFrame_ = AssumedFrame();
+  MoveFrame(placedWithFrame_);
+}
+
+// A fixed-size dialog is often framed differently from its resizable owner (no resize handle).
+// Looked at after the event at hand, so that Qt has finished placing the window itself.
+void DialogWidget::FrameMayBeKnown() {
+  if (!place_ || frameCheckQueued_) return;
+  frameCheckQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        frameCheckQueued_ = false;
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (!place_ || frame.isNull()) return;
+        if (frame != placedWithFrame_) MoveFrame(frame);
+        place_ = nullptr;
+      },
+      Qt::QueuedConnection);
+}
+
+void DialogWidget::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  FrameMayBeKnown();
+}
+
+void DialogWidget::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FrameMayBeKnown();
 }
 
 void DialogWidget::reject() {
@@ -152,6 +188,7 @@ void DialogWidget::reject() {
 
 void DialogWidget::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  FrameMayBeKnown();
   if (!focusGiven_) {
     focusGiven_ = true;
     FocusFirstTabStop();
@@ -183,10 +220,7 @@ void Dialog::SetItemText(int id, const std::string& text) {
 std::string Dialog::ItemText(int id, int bufferSize) const {
   return qt::FromQt(native_.widget->ItemText(id, bufferSize));
 }
-Rect Dialog::OuterRect() const { return qt::FromQt(native_.widget->OuterRect()); }
-void Dialog::MoveTo(const Point& outerTopLeft) {
-  native_.widget->move(outerTopLeft.x, outerTopLeft.y);
-}
+void Dialog::PlaceFrame(const Placement& place) { native_.widget->PlaceFrame(place); }
 void Dialog::EndDialog(int result) { native_.widget->done(result); }
 DialogBaseUnits Dialog::BaseUnits() const { return native_.widget->BaseUnits(); }
 

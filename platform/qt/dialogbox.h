@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <span>
 
@@ -32,9 +33,8 @@ class DialogWidget : public QDialog {
   // At most bufferSize - 1 characters, as a fixed buffer would take them.
   QString ItemText(int id, int bufferSize) const;
   QWidget* Item(int id) const;
-  // Frame included. Before the window manager has framed the dialog, the owner's frame stands in
-  // for its own.
-  QRect OuterRect();
+  // As Dialog::PlaceFrame.
+  void PlaceFrame(Dialog::Placement place);
   DialogBaseUnits BaseUnits() const { return base_; }
 
   void reject() override;  // Escape and the close box
@@ -43,15 +43,23 @@ class DialogWidget : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FocusFirstTabStop();
+  QMargins AssumedFrame() const;
+  void FrameMayBeKnown();
+  void MoveFrame(const QMargins& frame);
 
   DialogProc proc_;
   DialogBaseUnits base_;
   std::span<const DialogItemTemplate> items_;
   QList<QWidget*> widgets_;  // parallel to items_
   bool focusGiven_ = false;
+  Dialog::Placement place_;  // until the dialog's own frame is known
+  QMargins placedWithFrame_;
+  bool frameCheckQueued_ = false;
   NativeDialog native_{this};
 };
 

@@ -3,10 +3,12 @@
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "platform/listbox.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/native.h"
 
 namespace cdist::platform {
@@ -123,6 +125,26 @@ void ListView::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) return;
   model_->EndBatch();
   setUpdatesEnabled(true);  // invalidates the whole list: one repaint
+}
+
+void ListView::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  if (!hasFocus()) return;
+  const QModelIndex top = indexAt(QPoint(0, 0));
+  const int height = top.isValid() ? visualRect(top).height() : fontMetrics().height();
+  QPainter painter(viewport());
+  DrawFocusRect(painter, this, QRect(0, 0, viewport()->width(), height),
+                palette().color(QPalette::Base));
+}
+
+void ListView::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  viewport()->update();
+}
+
+void ListView::focusOutEvent(QFocusEvent* event) {
+  QListView::focusOutEvent(event);
+  viewport()->update();
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {

@@ -31,6 +31,10 @@ class ListView : public QListView {
  protected:
   // Up, Down, Page Up, Page Down, Home and End scroll the lines; there is no current line to move.
   void keyPressEvent(QKeyEvent* event) override;
+  // The focus rectangle around the top line shows where the keyboard is.
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   std::unique_ptr<ListBoxModel> model_;

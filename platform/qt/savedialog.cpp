@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 #include "platform/messagebox.h"
 #include "platform/qt/native.h"
@@ -37,12 +39,41 @@ class ExistingFolderFileDialog : public QFileDialog {
   }
 };
 
+// Qt's own provider guesses a file's type from its content where the name leaves a doubt, and a
+// read blocks for good on entries such as /proc/kmsg; the dialog would freeze with it.
+class NameOnlyIconProvider : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    if (info.isDir()) return icon(Folder);
+    const QMimeType mime = TypeByName(info);
+    QIcon themed = QIcon::fromTheme(mime.iconName());
+    if (themed.isNull()) themed = QIcon::fromTheme(mime.genericIconName());
+    return themed.isNull() ? icon(File) : themed;
+  }
+
+  QString type(const QFileInfo& info) const override {
+    if (info.isRoot() || info.isDir()) return QFileIconProvider::type(info);  // reads no content
+    const QMimeType mime = TypeByName(info);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  static QMimeType TypeByName(const QFileInfo& info) {
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+};
+
 }  // namespace
 
 bool SaveDialog::Run(std::string& name, int& type) {
   QStringList types;
   for (const std::string& entry : FileTypes()) types << qt::ToQt(entry);
+  NameOnlyIconProvider icons;
   ExistingFolderFileDialog dialog(owner_ ? qt::Widget(*owner_) : nullptr);
+  dialog.setIconProvider(&icons);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

@@ -125,15 +125,12 @@ std::string Dialog::ItemText(int id, int bufferSize) const {
   return win32::Narrow(buffer);
 }
 
-Rect Dialog::OuterRect() const {
+// The system knows the dialog's frame from its creation.
+void Dialog::PlaceFrame(const Placement& place) {
   RECT r;
   GetWindowRect(native_.hwnd, &r);
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-void Dialog::MoveTo(const Point& outerTopLeft) {
-  SetWindowPos(native_.hwnd, nullptr, outerTopLeft.x, outerTopLeft.y, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER);
+  const Point corner = place({r.right - r.left, r.bottom - r.top});
+  SetWindowPos(native_.hwnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void Dialog::EndDialog(int result) { ::EndDialog(native_.hwnd, result); }
