@@ -1,5 +1,6 @@
 // @brief codedistance-bench: the plain and the fast search side by side on a fixed set of codes,
 // checked to give the same words, timed on one thread and on all of them.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "bench/peakmemory.h"
+#include "cli/options.h"
 #include "search/exception.h"
 #include "search/fastsearch.h"
 #include "search/greedy.h"
@@ -27,6 +29,9 @@ constexpr Case Cases[] = {
     {26, 8, true},   {28, 8, true},   {30, 12, true},  {32, 16, true},
     {30, 8, false},  {32, 10, false}, {32, 8, false},  {32, 9, false},
 };
+
+// Each repeat of the whole table takes half a minute and more.
+constexpr std::uint32_t MaxRepeat = 1000;
 
 struct Run {
   double seconds = 0;
@@ -66,28 +71,33 @@ void Usage() {
   std::printf(
       "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R]\n"
       "  --no-plain   skip the plain search (it takes several minutes)\n"
-      "  --threads K  the threads of the parallel runs (default: all cores)\n"
-      "  --repeat R   time each fast run R times and keep the best (default 1)\n");
+      "  --threads K  the threads of the parallel runs, 1 to 256 (default: all cores)\n"
+      "  --repeat R   time each fast run R times and keep the best, 1 to 1000 (default 1)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool plain = true;
-  unsigned threads = AllCores();
-  int repeat = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--no-plain") {
-      plain = false;
-    } else if (arg == "--threads" && i + 1 < argc) {
-      threads = static_cast<unsigned>(std::stoul(argv[++i]));
-    } else if (arg == "--repeat" && i + 1 < argc) {
-      repeat = std::max(1, std::stoi(argv[++i]));
-    } else {
-      Usage();
-      return arg == "--help" ? 0 : 2;
+  unsigned threads = std::min(AllCores(), MaxSearchThreads);
+  std::uint32_t repeat = 1;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--no-plain") {
+        plain = false;
+      } else if (arg == "--threads" && i + 1 < argc) {
+        threads = cli::ParseStrictNumber(arg, argv[++i], 1, MaxSearchThreads);
+      } else if (arg == "--repeat" && i + 1 < argc) {
+        repeat = cli::ParseStrictNumber(arg, argv[++i], 1, MaxRepeat);
+      } else {
+        Usage();
+        return arg == "--help" ? 0 : 2;
+      }
     }
+  } catch (const cli::UsageError& e) {
+    std::fprintf(stderr, "codedistance-bench: %s\n", e.message.c_str());
+    return 2;
   }
 
   SearchOptions one;
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
     const bool withPlain = plain && c.withPlain;
     if (withPlain) plainRun = Timed([&] { RunPlainSearch(plainTable, c.n, c.d); });
     Run oneRun, allRun;
-    for (int r = 0; r < repeat; ++r) {
+    for (std::uint32_t r = 0; r < repeat; ++r) {
       const Run a = Timed([&] { RunSearch(oneTable, c.n, c.d, nullptr, one); });
       const Run b = Timed([&] { RunSearch(allTable, c.n, c.d, nullptr, all); });
       if (r == 0 || a.seconds < oneRun.seconds) oneRun = a;

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "search/fastsearch.h"
+
 namespace cdist::cli {
 
 namespace {
@@ -168,7 +170,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (!distance) throw UsageError{"--distance is missing"};
   options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
   options.distance = ParseStrictNumber("--distance", *distance, 1, options.bits);
-  if (threads) options.threads = ParseStrictNumber("--threads", *threads, 1, 1024);
+  if (threads) options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
   for (const PendingStep& step : steps) options.steps.push_back(CheckStep(step, options.bits));
   return options;
 }
@@ -190,7 +192,7 @@ std::string HelpText() {
          "                        each ended by CR LF; bin: the words as 32-bit little-endian\n"
          "  -o, --output FILE     write to FILE (replaced only once it is complete) instead of\n"
          "                        standard output\n"
-         "      --threads K       search with K threads, 1 to 1024 (default: every core)\n"
+         "      --threads K       search with K threads, 1 to 256 (default: every core)\n"
          "  -q, --quiet           no progress line on standard error\n"
          "  -h, --help            show this text\n"
          "      --version         show the version\n"
@@ -206,10 +208,12 @@ std::string HelpText() {
          "Numbers are plain decimal digits (no sign, blank or suffix). While the search runs and\n"
          "standard error is a terminal, it shows the time, the weight being visited and the words\n"
          "found so far, once a second. Ctrl-C (or SIGTERM) stops the search: the words found so\n"
-         "far are still transformed and written.\n"
+         "far are still transformed and written. A stop that comes only once the search has\n"
+         "ended, during the transforms, writes nothing.\n"
          "\n"
-         "Exit codes: 0 done; 1 the output could not be written; 2 bad command line;\n"
-         "3 the code reached 16384 words (they are still written); 130 stopped.\n";
+         "Exit codes: 0 done; 1 the output could not be written, or the system refused memory\n"
+         "or another resource (nothing is written); 2 bad command line; 3 the code reached\n"
+         "16384 words (they are still written); 130 stopped.\n";
 }
 
 std::string VersionText() {

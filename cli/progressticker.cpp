@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 #include "cli/stopsignal.h"
 
@@ -22,7 +23,13 @@ std::uint32_t TickCount() {
 }
 
 ProgressTicker::ProgressTicker(std::atomic<std::uint8_t>& pending, bool visible)
-    : pending_(pending), visible_(visible), thread_([this] { Beat(); }) {}
+    : pending_(pending), visible_(visible) {
+  try {
+    thread_ = std::thread([this] { Beat(); });
+  } catch (const std::exception& e) {
+    startFailure_ = e.what();
+  }
+}
 
 ProgressTicker::~ProgressTicker() {
   Finish();
@@ -48,6 +55,12 @@ void ProgressTicker::Show(const std::string& text) {
   std::fprintf(stderr, "\r%s", text.c_str());
   std::fflush(stderr);
   shown_ = true;
+}
+
+void ProgressTicker::Message(const std::string& text) {
+  std::fprintf(stderr, "%s%s\n", shown_ ? "\n" : "", text.c_str());
+  std::fflush(stderr);
+  shown_ = false;
 }
 
 void ProgressTicker::Finish() {

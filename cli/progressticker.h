@@ -18,13 +18,20 @@ std::uint32_t TickCount();
 // next beat, or for ever when there is none).
 class ProgressTicker {
  public:
-  // visible: Show writes the line to standard error, refreshed in place.
+  // visible: Show writes the line to standard error, refreshed in place. When the system
+  // refuses the thread, there is no beat (a stop signal still sets `pending` itself) and
+  // StartFailure says why.
   ProgressTicker(std::atomic<std::uint8_t>& pending, bool visible);
   ~ProgressTicker();
   ProgressTicker(const ProgressTicker&) = delete;
   ProgressTicker& operator=(const ProgressTicker&) = delete;
 
+  // The system's reason when the thread could not start, else empty.
+  const std::string& StartFailure() const { return startFailure_; }
+
   void Show(const std::string& text);
+  // A line of its own on standard error, below the progress line if one is shown.
+  void Message(const std::string& text);
   // Stops the beat; a line that was shown gets its newline.
   void Finish();
 
@@ -37,6 +44,7 @@ class ProgressTicker {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;
+  std::string startFailure_;
   std::thread thread_;
 };
 

@@ -1,4 +1,5 @@
-// @brief SIGINT and SIGTERM end a search on the command line as Stop does in the window (POSIX).
+// @brief SIGINT, SIGTERM and SIGHUP end a search on the command line as Stop does in the window
+// (POSIX).
 #include "cli/stopsignal.h"
 
 #include <signal.h>
@@ -37,6 +38,9 @@ void InstallStopSignals(std::atomic<std::uint8_t>& pending) {
   pendingFlag.store(&pending, std::memory_order_relaxed);
   Catch(SIGINT);
   Catch(SIGTERM);
+  Catch(SIGHUP);  // a closed terminal or session
+  // Past a file-size limit the write fails with EFBIG instead, and the save cleans up after it.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StopRequested() {

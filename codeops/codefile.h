@@ -15,7 +15,9 @@ std::string TextListingBytes(const std::vector<std::string>& lines);
 std::string BinaryCodeBytes(const CodeTable& table);
 
 // Writes to a temporary file beside the target and renames it over the target, so a failed save
-// leaves the old file as it was. Throws Exception naming the file and the system's reason.
+// leaves the old file as it was. Where a rename would change what the name is (a link, a device,
+// a file with other names) or would do more than a plain write may, it saves as the plain write
+// would. Throws Exception naming the file and the system's reason.
 void SaveFileSafely(const std::string& path, std::string_view bytes);
 
 }  // namespace cdist

@@ -16,8 +16,9 @@ wine_start() {
   fi
   export WINEPREFIX
   mkdir -p "$WINEPREFIX"
-  # The server comes first, so that wineboot and every program after it use this one.
-  wineserver -p
+  # The server comes first, so that wineboot and every program after it use this one (one that
+  # already runs for the prefix serves as well).
+  wineserver -p 2>/dev/null || true
   wineboot -i >/dev/null 2>&1
 }
 

@@ -5,23 +5,19 @@
 
 namespace cdist {
 
-std::uint8_t BitCountTable[65536];
-bool BitCountTableReady = false;
+constexpr std::array<std::uint8_t, 65536> BitCountTable = [] {
+  std::array<std::uint8_t, 65536> counts{};
+  for (std::uint32_t v = 1; v < 65536; ++v)
+    counts[v] = static_cast<std::uint8_t>(counts[v >> 1] + (v & 1u));
+  return counts;
+}();
 
 CodeTable& ProgramCodeTable() {
   static CodeTable table;
   return table;
 }
 
-void BuildBitCountTable() {
-  if (BitCountTableReady) return;
-  for (std::uint32_t v = 0; v < 65536; ++v) {
-    std::uint32_t bits = 0;
-    for (std::uint32_t i = 0; i < 16; ++i) bits += (v >> i) & 1u;
-    BitCountTable[v] = static_cast<std::uint8_t>(bits);
-  }
-  BitCountTableReady = true;
-}
+void BuildBitCountTable() {}
 
 void ResetCodeTable(CodeTable& table) {
   table.count = 1;

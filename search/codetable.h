@@ -1,6 +1,7 @@
 // @brief The store of the code, the 16-bit bit counts and the Hamming distance.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,10 +18,12 @@ struct CodeTable {
 // The program's single table, in static storage for the whole run.
 CodeTable& ProgramCodeTable();
 
-extern std::uint8_t BitCountTable[65536];
-extern bool BitCountTableReady;
+// Filled at compile time: searches on several threads at once only ever read it.
+extern const std::array<std::uint8_t, 65536> BitCountTable;
+inline constexpr bool BitCountTableReady = true;
 
-// Fills BitCountTable once per program run; later calls do nothing.
+// Does nothing: the table is ready before the program starts. Kept for the callers that make
+// sure of it before a search.
 void BuildBitCountTable();
 
 void ResetCodeTable(CodeTable& table);
@@ -29,7 +32,6 @@ void ResetCodeTable(CodeTable& table);
 // the table is then left exactly as it was.
 void AppendCodeWord(CodeTable& table, std::uint32_t word);
 
-// Needs BuildBitCountTable() first.
 inline std::uint32_t CodeDistance(std::uint32_t a, std::uint32_t b) {
   const std::uint32_t x = a ^ b;
   return BitCountTable[x >> 16] + BitCountTable[x & 0xFFFFu];

@@ -143,8 +143,9 @@ class ParallelPass {
 
   void Run(unsigned helpers) {
     ThreadPool& pool = ThreadPool::Shared();
-    pool.Start(helpers, [this](unsigned) { Work(); });
+    const unsigned started = pool.Start(helpers, [this](unsigned) { Work(); });
     try {
+      if (started == 0 && poll_ != nullptr && poll_->noWorkerThreads) poll_->noWorkerThreads();
       Commit();
     } catch (...) {
       // Stop or the capacity limit: let every worker finish its slice and leave, then pass

@@ -20,6 +20,10 @@ struct ProgressPoll {
   std::function<std::uint32_t()> tickCount;
   std::function<void(const std::string&)> showProgress;
   std::uint32_t searchStartTime = 0;
+  // Called, on the calling thread, when a pass that wanted worker threads could start none of
+  // them and runs on the calling thread alone; it may come once per pass. Fewer threads than
+  // asked for, but some, are not reported: the result is the same either way.
+  std::function<void()> noWorkerThreads;
 };
 
 // "Time: %d s.  Current CD: %d.  Found numbers: %d"

@@ -1,6 +1,7 @@
 // @brief The worker threads of the fast search: made once, idle between searches.
 #include "search/threadpool.h"
 
+#include <exception>
 #include <utility>
 
 namespace cdist {
@@ -19,11 +20,16 @@ ThreadPool::~ThreadPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void ThreadPool::Start(unsigned helpers, std::function<void(unsigned)> job) {
+unsigned ThreadPool::Start(unsigned helpers, std::function<void(unsigned)> job) {
   std::lock_guard<std::mutex> lock(mutex_);
-  while (threads_.size() < helpers) {
-    const unsigned index = static_cast<unsigned>(threads_.size());
-    threads_.emplace_back([this, index] { Run(index); });
+  try {
+    while (threads_.size() < helpers) {
+      const unsigned index = static_cast<unsigned>(threads_.size());
+      threads_.emplace_back([this, index] { Run(index); });
+    }
+  } catch (const std::exception&) {
+    // std::system_error or std::bad_alloc: the job runs on the threads there are.
+    helpers = static_cast<unsigned>(threads_.size());
   }
   job_ = std::move(job);
   helpers_ = helpers;
@@ -31,6 +37,7 @@ void ThreadPool::Start(unsigned helpers, std::function<void(unsigned)> job) {
   failure_ = nullptr;
   ++generation_;
   wake_.notify_all();
+  return helpers;
 }
 
 void ThreadPool::Join() {

@@ -22,9 +22,11 @@ class ThreadPool {
   ThreadPool& operator=(const ThreadPool&) = delete;
   ~ThreadPool();
 
-  // Starts job(0) .. job(helpers - 1), each on its own pool thread, and returns at once.
-  // Only one job runs at a time; Join must follow.
-  void Start(unsigned helpers, std::function<void(unsigned)> job);
+  // Starts job(0) .. job(k - 1), each on its own pool thread, and returns k at once. k is
+  // helpers unless the system refuses a new thread (no memory for its stack, a thread limit):
+  // then it is the threads the pool has, maybe none. Only one job runs at a time; Join must
+  // follow.
+  unsigned Start(unsigned helpers, std::function<void(unsigned)> job);
   // Waits until every part of the job has returned, then rethrows the first failure of one.
   void Join();
 

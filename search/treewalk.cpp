@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 #include <utility>
+
+#include "search/exception.h"
 
 namespace cdist {
 
@@ -128,6 +131,10 @@ std::uint64_t CombinationRank(std::uint32_t word, std::uint32_t n) {
 }
 
 std::uint32_t CombinationAt(std::uint64_t rank, std::uint32_t n, std::uint32_t w) {
+  // Past the last combination the loop below would never find its position.
+  if (rank >= Choose(n, w))
+    throw Exception("No combination " + std::to_string(rank) + " of " + std::to_string(w) +
+                    " in " + std::to_string(n) + " bits");
   std::uint32_t word = 0;
   std::uint32_t a = 0;
   for (std::uint32_t j = 0; j < w; ++j, ++a) {

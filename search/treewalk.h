@@ -22,7 +22,8 @@ PassShape MakePassShape(std::uint32_t n, std::uint32_t w, std::uint32_t d);
 // C(n, k) for n, k <= 32.
 std::uint64_t Choose(std::uint32_t n, std::uint32_t k);
 
-// The position of a candidate of weight w in combination order, and back.
+// The position of a candidate of weight w in combination order, and back. CombinationAt throws
+// Exception for a rank at or past C(n, w).
 std::uint64_t CombinationRank(std::uint32_t word, std::uint32_t n);
 std::uint32_t CombinationAt(std::uint64_t rank, std::uint32_t n, std::uint32_t w);
 

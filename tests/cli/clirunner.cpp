@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,7 +52,8 @@ CliRun RunCli(const CliLaunch& launch) {
   using Clock = std::chrono::steady_clock;
   int outPipe[2] = {-1, -1};
   int errRead = -1, errWrite = -1;
-  if (launch.stdoutPath.empty() && ::pipe2(outPipe, O_CLOEXEC) != 0) Fail("pipe");
+  const bool outToPipe = launch.stdoutPath.empty() && !launch.stdoutClosed;
+  if (outToPipe && ::pipe2(outPipe, O_CLOEXEC) != 0) Fail("pipe");
   if (launch.stderrOnTerminal) {
     errRead = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (errRead < 0 || ::grantpt(errRead) != 0 || ::unlockpt(errRead) != 0) Fail("posix_openpt");
@@ -66,7 +68,9 @@ CliRun RunCli(const CliLaunch& launch) {
 
   posix_spawn_file_actions_t actions;
   Check(posix_spawn_file_actions_init(&actions), "spawn actions");
-  if (launch.stdoutPath.empty()) {
+  if (launch.stdoutClosed) {
+    Check(posix_spawn_file_actions_addclose(&actions, 1), "close stdout");
+  } else if (outToPipe) {
     Check(posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1), "dup2");
   } else {
     Check(posix_spawn_file_actions_addopen(&actions, 1, launch.stdoutPath.c_str(),
@@ -74,27 +78,42 @@ CliRun RunCli(const CliLaunch& launch) {
           "open stdout");
   }
   Check(posix_spawn_file_actions_adddup2(&actions, errWrite, 2), "dup2");
-  // The child must see SIGINT and SIGTERM, even when the tests were started with them ignored.
+  // The child must see the stop signals, even when the tests were started with them ignored.
   posix_spawnattr_t attributes;
   Check(posix_spawnattr_init(&attributes), "spawn attributes");
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
+  sigaddset(&defaults, SIGXFSZ);
   Check(posix_spawnattr_setsigdefault(&attributes, &defaults), "sigdefault");
   Check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "spawn flags");
 
-  const std::string program = launch.program.empty() ? CliPath() : launch.program;
+  std::string program = launch.program.empty() ? CliPath() : launch.program;
   std::vector<std::string> argStrings{program};
+  if (!launch.shellLimits.empty()) {
+    argStrings = {"/bin/sh", "-c", launch.shellLimits + " && exec \"$0\" \"$@\"", program};
+    program = "/bin/sh";
+  }
   argStrings.insert(argStrings.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The child inherits the limit; ours is back as soon as it runs, and nothing here writes files
+  // meanwhile.
+  rlimit ownLimit{};
+  if (launch.fileSizeLimit >= 0) {
+    if (::getrlimit(RLIMIT_FSIZE, &ownLimit) != 0) Fail("getrlimit");
+    const rlimit childLimit{static_cast<rlim_t>(launch.fileSizeLimit), ownLimit.rlim_max};
+    if (::setrlimit(RLIMIT_FSIZE, &childLimit) != 0) Fail("setrlimit");
+  }
   pid_t pid = 0;
   const auto start = Clock::now();
   const int spawned =
       posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  if (launch.fileSizeLimit >= 0) ::setrlimit(RLIMIT_FSIZE, &ownLimit);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (outPipe[1] >= 0) ::close(outPipe[1]);

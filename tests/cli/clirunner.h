@@ -8,21 +8,25 @@
 namespace cdist::test {
 
 struct CliLaunch {
-  std::string program;  // empty: CliPath()
+  std::string program;  // CliPath() when empty
   std::vector<std::string> args;
   std::string stdoutPath;         // stdout goes to this file instead of a pipe (e.g. /dev/full)
+  bool stdoutClosed = false;      // the child starts with no stdout at all
+  // Shell commands run before the program in the same process, such as "ulimit -v 100000".
+  std::string shellLimits;
   bool stderrOnTerminal = false;  // stderr is a pseudo-terminal, as in an interactive shell
   int signal = 0;                 // sent signalAfterMs after the start...
   int signalAfterMs = 0;
-  int repeatEveryMs = 0;  // ...and again every repeatEveryMs until the child ends
-  int timeoutMs = 30000;  // then the child is killed and the run counts as timed out
+  int repeatEveryMs = 0;         // ...and again every repeatEveryMs until the child ends
+  int timeoutMs = 30000;         // then the child is killed and the run counts as timed out
+  long long fileSizeLimit = -1;  // bytes the child may write to one file; -1: as the tests may
 };
 
 struct CliRun {
   int exitCode = -1;   // -1 when the child did not exit by itself
   int termSignal = 0;  // the signal that ended it, if any
   bool timedOut = false;
-  std::string out;  // empty when stdoutPath is used
+  std::string out;  // empty when stdoutPath or stdoutClosed is used
   std::string err;  // as read from the terminal when stderrOnTerminal
 };
 

@@ -1,5 +1,7 @@
 // @brief codedistance-cli as a script sees it: output bytes, refusals and exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -230,7 +232,8 @@ struct WriteFailureCase {
   std::vector<std::string> args;
   std::string stdoutPath;
   const char* message;
-  const char* windowsMessage;  // Windows gives reasons in words of its own
+  bool stdoutClosed = false;
+  const char* windowsMessage = nullptr;  // where Windows words the reason its own way
 };
 
 class CommandLineWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
@@ -240,9 +243,10 @@ TEST_P(CommandLineWriteFailure, ExitsWithOne) {
   CliLaunch launch;
   launch.args = c.args;
   launch.stdoutPath = c.stdoutPath;
+  launch.stdoutClosed = c.stdoutClosed;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 1) << Describe(run);
-  const char* message = test::CliOnWindows() ? c.windowsMessage : c.message;
+  const char* message = test::CliOnWindows() && c.windowsMessage ? c.windowsMessage : c.message;
   EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
 }
 
@@ -251,16 +255,60 @@ const WriteFailureCase writeFailureCases[] = {
      {"-n", "8", "-d", "4", "-o", "/nonexistent-cdist/code.txt"},
      "",
      "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory.",
+     false,
      "Cannot write file /nonexistent-cdist/code.txt:\n"},
-    {"full_stdout",
-     {"-n", "8", "-d", "4"},
-     "/dev/full",
-     "Cannot write to standard output.",
-     "Cannot write to standard output."},
+    {"full_stdout", {"-n", "8", "-d", "4"}, "/dev/full", "Cannot write to standard output."},
+    {"folder", {"-n", "8", "-d", "4", "-o", "."}, "", "Cannot write file .:\nIs a directory."},
+    {"closed_stdout", {"-n", "8", "-d", "4"}, "", "Cannot write to standard output.", true},
+    {"help_full_stdout", {"--help"}, "/dev/full", "Cannot write to standard output."},
+    {"help_closed_stdout", {"--help"}, "", "Cannot write to standard output.", true},
+    {"version_full_stdout", {"--version"}, "/dev/full", "Cannot write to standard output."},
+    {"version_closed_stdout", {"--version"}, "", "Cannot write to standard output.", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineWriteFailure, ::testing::ValuesIn(writeFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shell's `-o /dev/stdout`, through a link of our own so that a fault replaces nothing in /dev.
+TEST(CommandLine, OutputToALinkToStandardOutputReachesIt) {
+  if (test::CliOnWindows()) GTEST_SKIP() << "Windows has no /dev/stdout to link to";
+  TempFolder folder;
+  const std::string link = folder.File("out");
+  ASSERT_EQ(::symlink("/dev/stdout", link.c_str()), 0);
+  const CliRun run = RunArgs({"-n", "8", "-d", "4", "-o", link});
+  ASSERT_EQ(run.exitCode, 0) << Describe(run);
+  EXPECT_EQ(run.out, EngineBytes(8, 4, false, nullptr));
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+}
+
+// Past the limit the system would kill the program by SIGXFSZ in mid-write, leaving a temporary
+// file; the write fails instead, with exit code 1.
+TEST(CommandLine, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+  if (test::CliOnWindows()) GTEST_SKIP() << "Windows has no file-size limit";
+  constexpr long long limit = 100;  // the listing of N = 8, D = 4 takes 384 bytes
+  TempFolder folder;
+  const std::string file = folder.File("f");
+  test::WriteFile(file, "old");
+  CliLaunch toFile;
+  toFile.args = {"-n", "8", "-d", "4", "-q", "-o", file};
+  toFile.fileSizeLimit = limit;
+  const CliRun saved = RunCli(toFile);
+  EXPECT_EQ(saved.exitCode, 1) << Describe(saved);
+  EXPECT_EQ(saved.err, "codedistance-cli: Cannot write file " + file + ":\nFile too large.\n");
+  EXPECT_EQ(test::ReadFile(file), "old");
+
+  // Standard output redirected to a file cannot be written whole either.
+  CliLaunch toStdout;
+  toStdout.args = {"-n", "8", "-d", "4", "-q"};
+  toStdout.stdoutPath = folder.File("stdout");
+  toStdout.fileSizeLimit = limit;
+  const CliRun written = RunCli(toStdout);
+  EXPECT_EQ(written.exitCode, 1) << Describe(written);
+  EXPECT_EQ(written.err, "codedistance-cli: Cannot write to standard output.\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"f", "stdout"}));
+}
 
 struct RefusalCase {
   const char* name;
@@ -351,11 +399,11 @@ const RefusalCase refusalCases[] = {
     {"random_swaps_too_many", {"-n", "8", "-d", "4", "--random-swaps", "10001"}, "not 10001"},
     {"random_swaps_exponent", {"-n", "8", "-d", "4", "--random-swaps", "1e3"}, "not '1e3'"},
     {"random_swaps_negative", {"-n", "8", "-d", "4", "--random-swaps", "-5"}, "not '-5'"},
-    // --threads: 1 to 1024.
+    // --threads: 1 to 256, the most the search starts.
     {"threads_zero",
      {"-n", "8", "-d", "4", "--threads", "0"},
-     "--threads must lie from 1 to 1024, not 0"},
-    {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "1025"}, "not 1025"},
+     "--threads must lie from 1 to 256, not 0"},
+    {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "257"}, "not 257"},
     {"threads_word", {"-n", "8", "-d", "4", "--threads", "all"}, "not 'all'"},
     // Flags take no value.
     {"sort_with_value", {"-n", "8", "-d", "4", "--sort=1"}, "--sort takes no value"},

@@ -88,7 +88,8 @@ class StopBySignal : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
   constexpr std::uint32_t n = 32, d = 10;
   const StopCase& c = GetParam();
-  if (c.signal == SIGTERM && test::CliOnWindows()) GTEST_SKIP() << "Windows has no SIGTERM";
+  if (c.signal != SIGINT && test::CliOnWindows())
+    GTEST_SKIP() << "Windows has no SIGTERM or SIGHUP: only Ctrl-C reaches a console program";
   TempFolder folder;
   const std::string file = folder.File("code");
   CliLaunch launch;
@@ -122,6 +123,7 @@ TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
 
 const StopCase stopCases[] = {
     {"sigint", SIGINT, 0, {"--format", "bin"}, true, nullptr},
+    {"sighup", SIGHUP, 0, {}, false, nullptr},
     {"sigterm_transformed",
      SIGTERM,
      0,
@@ -144,6 +146,46 @@ const StopCase stopCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, StopBySignal, ::testing::ValuesIn(stopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TransformStopCase {
+  const char* name;
+  int signal;
+  bool toFile;
+};
+
+class StopDuringTheTransforms : public ::testing::TestWithParam<TransformStopCase> {};
+
+// The 16384 words of N = 14, D = 1 are found at once; 300 steps of 10000 random swaps over
+// them take many seconds. A stop among them writes nothing at all.
+TEST_P(StopDuringTheTransforms, WritesNothing) {
+  const TransformStopCase& c = GetParam();
+  if (c.signal != SIGINT && test::CliOnWindows())
+    GTEST_SKIP() << "Windows has no SIGTERM: only Ctrl-C reaches a console program";
+  TempFolder folder;
+  const std::string file = folder.File("code");
+  test::WriteFile(file, "old content");
+  CliLaunch launch;
+  launch.args = {"-n", "14", "-d", "1", "-q"};
+  for (int i = 0; i < 300; ++i) launch.args.insert(launch.args.end(), {"--random-swaps", "10000"});
+  if (c.toFile) launch.args.insert(launch.args.end(), {"-o", file});
+  launch.signal = c.signal;
+  launch.signalAfterMs = 500;
+  launch.timeoutMs = 10000;
+  const CliRun run = RunCli(launch);
+  EXPECT_EQ(run.exitCode, 130) << Describe(run);
+  EXPECT_EQ(run.err, "codedistance-cli: Process stopped!\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(test::ReadFile(file), "old content");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"code"});
+}
+
+const TransformStopCase transformStopCases[] = {
+    {"sigterm_file", SIGTERM, true},
+    {"sigint_stdout", SIGINT, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, StopDuringTheTransforms, ::testing::ValuesIn(transformStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Text against a pattern in which '#' stands for one or more decimal digits.

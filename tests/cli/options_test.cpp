@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "search/fastsearch.h"
 
 namespace cdist::cli {
 namespace {
@@ -59,7 +63,7 @@ const AcceptedCase acceptedCases[] = {
      2,
      1,
      {{Kind::Sort}, {Kind::Swap, 1, 0}, {Kind::Xor, 3}, {Kind::Sort}}},
-    {"threads", {"-n", "8", "-d", "4", "--threads", "1024"}, 8, 4, {}, 1024},
+    {"threads_most", {"-n", "8", "-d", "4", "--threads", "256"}, 8, 4, {}, 256},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, AcceptedOptions, ::testing::ValuesIn(acceptedCases),
@@ -69,6 +73,31 @@ TEST(Options, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(ParseOptions({"--help"}).help);
   EXPECT_TRUE(ParseOptions({"--version"}).version);
   EXPECT_TRUE(ParseOptions({"-n", "8", "-d", "4", "--quiet"}).quiet);
+}
+
+// What the help and the manual page promise about --threads is what the parser takes, and the
+// manual page names every exit code the program has.
+TEST(Options, HelpAndManualPageAgreeWithTheParser) {
+  const std::string range = "1 to " + std::to_string(MaxSearchThreads);
+  EXPECT_EQ(ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads)})
+                .threads,
+            MaxSearchThreads);
+  EXPECT_THROW(
+      ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads + 1)}),
+      UsageError);
+  EXPECT_NE(HelpText().find("--threads K       search with K threads, " + range + " "),
+            std::string::npos);
+
+  std::ifstream file(CD_MANUAL_PAGE);
+  ASSERT_TRUE(file) << CD_MANUAL_PAGE;
+  const std::string manual{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_NE(manual.find("threads, " + range + ".\n"), std::string::npos);
+  const std::size_t exitStatus = manual.find(".SH EXIT STATUS\n");
+  ASSERT_NE(exitStatus, std::string::npos);
+  const std::string section =
+      manual.substr(exitStatus, manual.find(".SH", exitStatus + 1) - exitStatus);
+  for (int code : {0, 1, 2, 3, 130})
+    EXPECT_NE(section.find(".TP\n.B " + std::to_string(code) + "\n"), std::string::npos) << code;
 }
 
 }  // namespace

@@ -99,15 +99,5 @@ TEST_F(CodeFile, FailedSavesNameTheFileAndKeepWhatWasThere) {
   EXPECT_EQ(Entries(), 2u) << "a temporary file was left behind";
 }
 
-TEST_F(CodeFile, ReadOnlyFolderKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-  const fs::path target = dir / "code.txt";
-  Write(target, "old");
-  ::chmod(dir.c_str(), 0555);
-  EXPECT_THROW(SaveFileSafely(target, "new"), Exception);
-  ::chmod(dir.c_str(), 0755);
-  EXPECT_EQ(Read(target), "old");
-}
-
 }  // namespace
 }  // namespace cdist

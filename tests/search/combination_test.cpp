@@ -4,6 +4,7 @@
 #include <bit>
 #include <vector>
 
+#include "search/exception.h"
 #include "search/treewalk.h"
 
 namespace cdist {
@@ -53,6 +54,18 @@ TEST(CombinationOrder, WidestWordsAtTheEnds) {
     EXPECT_EQ(CombinationRank(lowest << (32 - w), 32), last);
   }
   EXPECT_EQ(Choose(32, 16), 601080390u);
+}
+
+TEST(CombinationOrder, NoCombinationAtOrPastTheEnd) {
+  struct Case {
+    std::uint64_t rank;
+    std::uint32_t n, w;
+  };
+  for (const Case c : {Case{6, 4, 2}, Case{7, 4, 2}, Case{1, 1, 1}, Case{1, 32, 32},
+                       Case{Choose(32, 16), 32, 16}, Case{~std::uint64_t{0}, 32, 16},
+                       Case{0, 4, 5}}) {
+    EXPECT_THROW(CombinationAt(c.rank, c.n, c.w), Exception) << c.rank << " " << c.n << " " << c.w;
+  }
 }
 
 }  // namespace

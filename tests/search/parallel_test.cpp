@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "search/exception.h"
 #include "search/fastsearch.h"
@@ -162,6 +165,41 @@ TEST(Stop, AfterKPollsTheTableIsAPrefixOfTheResult) {
     }
     // No worker is left behind: the next search runs to its end as usual.
     EXPECT_TRUE(SameOutcome(full, RunFast(n, d, Threads(threads, Kernel::Auto, 97))));
+  }
+}
+
+// A library user's two searches, started at the same moment on two threads, each with a table
+// of its own. Each test runs in a fresh process, so these are the run's first searches and
+// meet in everything a first search sets up.
+TEST(TwoSearches, AtOnceEachGetsWhatItGetsAlone) {
+  struct Case {
+    std::uint32_t n, d;
+    SearchOptions options;
+  };
+  const Case cases[] = {{17, 4, Threads(1)}, {18, 5, Threads(3, Kernel::Auto, 64)}};
+  std::vector<std::unique_ptr<CodeTable>> tables;
+  std::vector<std::string> failures(std::size(cases));
+  std::atomic<unsigned> waiting{static_cast<unsigned>(std::size(cases))};
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    tables.push_back(std::make_unique<CodeTable>());
+    threads.emplace_back([&, i] {
+      waiting.fetch_sub(1);
+      while (waiting.load() != 0) std::this_thread::yield();
+      try {
+        RunSearch(*tables[i], cases[i].n, cases[i].d, nullptr, cases[i].options);
+      } catch (const Exception& e) {
+        failures[i] = e.what();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Outcome together{
+        std::vector<std::uint32_t>(tables[i]->words, tables[i]->words + tables[i]->count),
+        failures[i]};
+    EXPECT_TRUE(SameOutcome(RunFast(cases[i].n, cases[i].d, Threads(1)), together))
+        << cases[i].n << " " << cases[i].d;
   }
 }
 

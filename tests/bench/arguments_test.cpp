@@ -1,0 +1,52 @@
+// @brief codedistance-bench refuses a bad number with a message and exit code 2, before it
+// times anything.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clirunner.h"
+
+namespace cdist {
+namespace {
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class BenchRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BenchRefusal, ExitsWithTwo) {
+  const RefusalCase& c = GetParam();
+  test::CliLaunch launch;
+  launch.args = c.args;
+  launch.timeoutMs = 10000;
+  const test::CliRun run = test::RunCli(launch);
+  EXPECT_EQ(run.exitCode, 2) << test::Describe(run);
+  EXPECT_EQ(run.err, std::string("codedistance-bench: ") + c.message + "\n");
+  EXPECT_EQ(run.out, "");
+}
+
+const RefusalCase refusalCases[] = {
+    {"threads_word", {"--threads", "x"}, "--threads needs a decimal number from 1 to 256, not 'x'"},
+    {"threads_negative",
+     {"--threads", "-1"},
+     "--threads needs a decimal number from 1 to 256, not '-1'"},
+    {"threads_zero", {"--no-plain", "--threads", "0"}, "--threads must lie from 1 to 256, not 0"},
+    {"threads_too_many", {"--threads", "257"}, "--threads must lie from 1 to 256, not 257"},
+    {"repeat_huge",
+     {"--repeat", "99999999999"},
+     "--repeat must lie from 1 to 1000, not 99999999999"},
+    {"repeat_zero", {"--repeat", "0"}, "--repeat must lie from 1 to 1000, not 0"},
+    {"repeat_suffix",
+     {"--repeat", "3x"},
+     "--repeat needs a decimal number from 1 to 1000, not '3x'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bench, BenchRefusal, ::testing::ValuesIn(refusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cdist
