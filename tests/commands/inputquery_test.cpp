@@ -269,39 +269,57 @@ class InputQueryTest : public QObject {
     QCOMPARE(QString::fromStdString(run.text), typed);
   }
 
+  // The offscreen platform frames a window at once with 2 pixels on every side, a frameless one
+  // with none: a frameless main window leaves the dialog the only one with a frame to count.
   void centring_data() {
     QTest::addColumn<bool>("hasMainWindow");
+    QTest::addColumn<bool>("framelessMain");
     QTest::addColumn<QRect>("mainGeometry");
-    QTest::newRow("inside the screen") << true << QRect(100, 80, 640, 480);
-    QTest::newRow("partly off left and top") << true << QRect(-350, -200, 500, 400);
-    QTest::newRow("partly off right and bottom") << true << QRect(600, 500, 700, 600);
+    QTest::newRow("inside the screen") << true << false << QRect(100, 80, 640, 480);
+    QTest::newRow("partly off left and top") << true << false << QRect(-350, -200, 500, 400);
+    QTest::newRow("partly off right and bottom") << true << false << QRect(600, 500, 700, 600);
     // One of the two widths and one of the two heights leaves an odd, negative difference.
-    QTest::newRow("smaller than the dialog, 41 x 21") << true << QRect(-20, 30, 41, 21);
-    QTest::newRow("smaller than the dialog, 42 x 22") << true << QRect(-20, 30, 42, 22);
-    QTest::newRow("no main window: the screen") << false << QRect();
+    QTest::newRow("smaller than the dialog, 41 x 21") << true << false << QRect(-20, 30, 41, 21);
+    QTest::newRow("smaller than the dialog, 42 x 22") << true << false << QRect(-20, 30, 42, 22);
+    QTest::newRow("main window framed other than the dialog")
+        << true << true << QRect(100, 80, 640, 480);
+    QTest::newRow("framed otherwise and smaller") << true << true << QRect(-20, 30, 41, 21);
+    QTest::newRow("no main window: the screen") << false << false << QRect();
   }
   void centring() {
     QFETCH(bool, hasMainWindow);
+    QFETCH(bool, framelessMain);
     QFETCH(QRect, mainGeometry);
     QRect over;
     if (hasMainWindow) {
+      if (framelessMain) {
+        main_ = std::make_unique<platform::Window>("Code distance");
+        mainWidget_ = qtbackend::Widget(*main_);
+        mainWidget_->setWindowFlags(Qt::FramelessWindowHint);
+        mainWidget_->show();
+        QVERIFY(QTest::qWaitForWindowActive(mainWidget_));
+        platform::SetApplicationMainWindow(main_.get());
+      }
       mainWidget_->setGeometry(mainGeometry);
       QTRY_COMPARE(mainWidget_->geometry(), mainGeometry);
       over = mainWidget_->frameGeometry();
+      QCOMPARE(over == mainGeometry, framelessMain);
     } else {
       platform::SetApplicationMainWindow(nullptr);
       over = QGuiApplication::primaryScreen()->availableGeometry();
     }
-    QRect frame;
+    const auto half = [](int difference) { return static_cast<int>(std::trunc(difference / 2.0)); };
     const QueryRun run = RunQuery("1", [&](Dialog& dialog) {
-      frame = dialog.frameGeometry();
+      const QSize outer = dialog.frameGeometry().size();
+      QVERIFY(outer != dialog.size());  // a frame of its own to centre by
       QCOMPARE(dialog.parentWidget(), hasMainWindow ? mainWidget_ : nullptr);
+      // The window system may tell the dialog's frame only once it is on the screen.
+      QTRY_COMPARE(dialog.frameGeometry().topLeft(),
+                   QPoint(over.x() + half(over.width() - outer.width()),
+                          over.y() + half(over.height() - outer.height())));
       dialog.reject();
     });
     QVERIFY(run.found);
-    const auto half = [](int difference) { return static_cast<int>(std::trunc(difference / 2.0)); };
-    QCOMPARE(frame.topLeft(), QPoint(over.x() + half(over.width() - frame.width()),
-                                     over.y() + half(over.height() - frame.height())));
   }
 
  private:
