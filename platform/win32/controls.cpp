@@ -180,19 +180,19 @@ Rect Control::ScreenBounds() const {
 }
 
 void Control::SetFont(const FontSpec& font) {
-  LOGFONTW spec{};
-  spec.lfCharSet = DEFAULT_CHARSET;
-  spec.lfQuality = DEFAULT_QUALITY;
-  spec.lfPitchAndFamily = font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  wanted.lfQuality = DEFAULT_QUALITY;
+  wanted.lfPitchAndFamily = font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
   const std::wstring face = win32::ExistingFace(font.faces);
-  wcsncpy_s(spec.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  wcsncpy_s(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   // The largest em height whose cell fits: a bitmap face lands on its nearest size that fits, a
   // scalable one on the same cell, as the Qt backend measures it.
   HFONT handle = nullptr;
   HDC dc = GetDC(nullptr);
   for (int em = font.cellHeight; em >= 1; --em) {
-    spec.lfHeight = -em;
-    HFONT candidate = CreateFontIndirectW(&spec);
+    wanted.lfHeight = -em;
+    HFONT candidate = CreateFontIndirectW(&wanted);
     if (!candidate) break;
     HGDIOBJ old = SelectObject(dc, candidate);
     TEXTMETRICW metrics{};
