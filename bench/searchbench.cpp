@@ -9,6 +9,7 @@
 
 #include "bench/peakmemory.h"
 #include "cli/options.h"
+#include "codeops/analysis.h"
 #include "search/exception.h"
 #include "search/fastsearch.h"
 #include "search/greedy.h"
@@ -23,11 +24,30 @@ struct Case {
   std::uint32_t n;
   std::uint32_t d;
   bool withPlain;  // the plain search takes minutes on the others
+  std::uint32_t capacity = MaxCodeWords;
 };
 
+// Room enough for the two codes past the window's limit (32757 and 262144 words).
+constexpr std::uint32_t LargeCapacity = 1u << 20;
+
 constexpr Case Cases[] = {
-    {26, 8, true},   {28, 8, true},   {30, 12, true},  {32, 16, true},
-    {30, 8, false},  {32, 10, false}, {32, 8, false},  {32, 9, false},
+    {26, 8, true},
+    {28, 8, true},
+    {30, 12, true},
+    {32, 16, true},
+    {30, 8, false},
+    {32, 10, false},
+    {32, 8, false},
+    {32, 9, false},
+    {24, 4, false, LargeCapacity},
+    {32, 8, false, LargeCapacity},
+};
+
+// The analysis of all pairs of these codes, each a search's result at its capacity.
+constexpr Case AnalysedCodes[] = {
+    {32, 8, false},
+    {32, 8, false, LargeCapacity},
+    {24, 4, false, LargeCapacity},
 };
 
 // Each repeat of the whole table takes half a minute and more.
@@ -106,16 +126,20 @@ int main(int argc, char** argv) {
   all.threads = threads;
   std::printf("CPU: %s, %u cores; kernel %s; %u threads\n\n", CpuModel().c_str(), AllCores(),
               KernelFor(Kernel::Auto).name, threads);
-  std::printf("| N | D | words | end | plain | fast, 1 thread | vs plain | fast, %u threads "
-              "| vs plain | vs 1 thread |\n",
-              threads);
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| N | D | most words | words | end | plain | fast, 1 thread | vs plain "
+      "| fast, %u threads | vs plain | vs 1 thread |\n",
+      threads);
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::fflush(stdout);
 
   bool allSame = true;
   for (const Case& c : Cases) {
     Run plainRun;
     const bool withPlain = plain && c.withPlain;
+    for (CodeTable* table : {&plainTable, &oneTable, &allTable}) {
+      SetCodeTableCapacity(*table, c.capacity);
+    }
     if (withPlain) plainRun = Timed([&] { RunPlainSearch(plainTable, c.n, c.d); });
     Run oneRun, allRun;
     for (std::uint32_t r = 0; r < repeat; ++r) {
@@ -134,14 +158,38 @@ int main(int argc, char** argv) {
       std::snprintf(onePlain, sizeof onePlain, "%.0fx", plainRun.seconds / oneRun.seconds);
       std::snprintf(allPlain, sizeof allPlain, "%.0fx", plainRun.seconds / allRun.seconds);
     }
-    std::printf("| %u | %u | %u | %s | %s | %.3f s | %s | %.3f s | %s | %.1fx |%s\n", c.n, c.d,
-                allTable.count, allRun.failure.empty() ? "done" : "full", plainText,
-                oneRun.seconds, onePlain, allRun.seconds, allPlain,
-                oneRun.seconds / allRun.seconds, same ? "" : " DIFFERENT WORDS");
+    std::printf("| %u | %u | %u | %u | %s | %s | %.3f s | %s | %.3f s | %s | %.1fx |%s\n", c.n, c.d,
+                c.capacity, allTable.count, allRun.failure.empty() ? "done" : "full", plainText,
+                oneRun.seconds, onePlain, allRun.seconds, allPlain, oneRun.seconds / allRun.seconds,
+                same ? "" : " DIFFERENT WORDS");
     std::fflush(stdout);
   }
 
   std::printf("\nPeak resident memory: %.1f MiB. %s\n", bench::PeakResidentMiB(),
               allSame ? "Every run gave the same words." : "SOME RUNS DIFFER.");
+
+  std::printf(
+      "\n| code | words | pairs | analysis, 1 thread | analysis, %u threads | minimum "
+      "distance |\n|---|---|---|---|---|---|\n",
+      threads);
+  for (const Case& c : AnalysedCodes) {
+    SetCodeTableCapacity(allTable, c.capacity);
+    Timed([&] { RunSearch(allTable, c.n, c.d, nullptr, all); });
+    double seconds[2] = {};
+    CodeAnalysis analysis;
+    for (std::uint32_t r = 0; r < repeat; ++r) {
+      for (int k = 0; k < 2; ++k) {
+        const Clock::time_point start = Clock::now();
+        analysis = AnalyseCode(allTable, nullptr, k == 0 ? one : all);
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        if (r == 0 || s < seconds[k]) seconds[k] = s;
+      }
+    }
+    const std::uint64_t words = allTable.count;
+    std::printf("| N = %u, D = %u | %u | %.3g | %.3f s | %.3f s | %u |\n", c.n, c.d, allTable.count,
+                static_cast<double>(words * (words - 1) / 2), seconds[0], seconds[1],
+                analysis.minimumDistance.value_or(0));
+    std::fflush(stdout);
+  }
   return allSame ? 0 : 1;
 }

@@ -1,19 +1,25 @@
 // @brief codedistance-cli: the search, the transforms and the file formats for scripts and batch
 // work, without a window.
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "cli/console.h"
+#include "cli/inputfile.h"
 #include "cli/options.h"
 #include "cli/progressticker.h"
 #include "cli/steps.h"
 #include "cli/stopsignal.h"
+#include "codeops/analysis.h"
 #include "codeops/codefile.h"
+#include "codeops/codereader.h"
 #include "codeops/listing.h"
 #include "search/exception.h"
 #include "search/greedy.h"
@@ -30,6 +36,88 @@ std::atomic<std::uint8_t> ProgressPending{0};
 
 bool WriteAll(std::FILE* out, const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+}
+
+// How a search or an analysis ended: its failure message, if any, and whether it was a stop.
+struct RunEnd {
+  std::string failure;
+  bool stopped = false;
+};
+
+// Runs work with the once-a-second progress line and the stop signals; a stop or the capacity
+// limit is reported on standard error once the line is finished, as is, once, noThreads when
+// no worker thread could be started.
+RunEnd WithProgress(bool visible, const std::string& noThreads,
+                    const std::function<void(const cdist::ProgressPoll&)>& work) {
+  using namespace cdist;
+  // The start comes first, so the first beat never shows 0 seconds.
+  const std::uint32_t startTime = cli::TickCount();
+  cli::ProgressTicker ticker(ProgressPending, visible);
+  if (visible && !ticker.StartFailure().empty())
+    ticker.Message("codedistance-cli: no progress line: " + ticker.StartFailure());
+  std::atomic<bool> stopped{false};  // the work may poll from a thread of its own
+  bool threadsReported = false;
+  ProgressPoll poll;
+  poll.pending = &ProgressPending;
+  poll.pumpMessages = [&stopped] {
+    if (cli::StopRequested()) {
+      stopped.store(true);
+      throw Exception("Process stopped!");
+    }
+  };
+  poll.tickCount = cli::TickCount;
+  poll.showProgress = [&ticker](const std::string& text) { ticker.Show(text); };
+  poll.searchStartTime = startTime;
+  poll.noWorkerThreads = [&ticker, &threadsReported, &noThreads] {
+    if (threadsReported) return;
+    threadsReported = true;
+    ticker.Message("codedistance-cli: " + noThreads);
+  };
+  RunEnd end;
+  try {
+    work(poll);
+  } catch (const Exception& e) {
+    end.failure = e.what();
+    end.stopped = stopped.load();
+  }
+  ticker.Finish();
+  if (!end.failure.empty()) std::cerr << "codedistance-cli: " << end.failure << "\n";
+  return end;
+}
+
+// The code of --input into the table, or the start words of --start-from checked against
+// each other. Throws Exception for a file that cannot be read or is refused, UsageError for a
+// transform that does not suit the width read.
+std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::CodeTable& table) {
+  using namespace cdist;
+  if (options.input) {
+    const std::string name = cli::InputName(options.input->path);
+    const ReadCodeResult code =
+        ReadCode(cli::ReadInputBytes(options.input->path), name, options.input->form, options.bits);
+    if (code.words.size() > LargestCodeCapacity) {
+      throw Exception(name + ": more than " + std::to_string(LargestCodeCapacity) + " words");
+    }
+    SetCodeTableCapacity(table,
+                         std::max<std::uint32_t>(1, static_cast<std::uint32_t>(code.words.size())));
+    table.width = code.width;
+    for (std::uint32_t word : code.words) AppendCodeWord(table, word);
+    if (!options.pendingSteps.empty()) {
+      options.steps = cli::CheckSteps(options.pendingSteps, code.width);
+    }
+    return {};
+  }
+  if (!options.startFrom) return {};
+  const std::string name = cli::InputName(options.startFrom->path);
+  ReadCodeResult start = ReadCode(cli::ReadInputBytes(options.startFrom->path), name,
+                                  options.startFrom->form, options.bits);
+  if (const auto pair = StartWordsTooClose(start.words, options.distance)) {
+    const std::uint32_t a = start.words[pair->first];
+    const std::uint32_t b = start.words[pair->second];
+    throw Exception(name + ": the start words " + std::to_string(a) + " and " + std::to_string(b) +
+                    " lie at distance " + std::to_string(std::popcount(a ^ b)) + ", closer than " +
+                    std::to_string(options.distance));
+  }
+  return std::move(start.words);
 }
 
 int Run(int argc, char** argv) {
@@ -56,43 +144,29 @@ int Run(int argc, char** argv) {
     SetSearchOptions(searchOptions);
   }
 
-  cli::InstallStopSignals(ProgressPending);
   CodeTable& table = ProgramCodeTable();
+  std::vector<std::uint32_t> start;
+  try {
+    start = ReadCodeFiles(options, table);
+  } catch (const cli::UsageError& e) {
+    std::cerr << "codedistance-cli: " << e.message << "\nTry 'codedistance-cli --help'.\n";
+    return ExitUsage;
+  } catch (const Exception& e) {
+    std::cerr << "codedistance-cli: " << e.what() << "\n";
+    return ExitUsage;
+  }
+
+  cli::InstallStopSignals(ProgressPending);
+  const bool visible = !options.quiet && cli::StandardErrorIsTerminal();
   int code = ExitOk;
-  {
-    // The start comes first, so the first beat never shows 0 seconds.
-    const std::uint32_t searchStartTime = cli::TickCount();
-    const bool visible = !options.quiet && cli::StandardErrorIsTerminal();
-    cli::ProgressTicker ticker(ProgressPending, visible);
-    if (visible && !ticker.StartFailure().empty())
-      ticker.Message("codedistance-cli: no progress line: " + ticker.StartFailure());
-    std::atomic<bool> stopped{false};  // the search may poll from a thread of its own
-    bool threadsReported = false;
-    ProgressPoll poll;
-    poll.pending = &ProgressPending;
-    poll.pumpMessages = [&stopped] {
-      if (cli::StopRequested()) {
-        stopped.store(true);
-        throw Exception("Process stopped!");
-      }
-    };
-    poll.tickCount = cli::TickCount;
-    poll.showProgress = [&ticker](const std::string& text) { ticker.Show(text); };
-    poll.searchStartTime = searchStartTime;
-    poll.noWorkerThreads = [&ticker, &threadsReported] {
-      if (threadsReported) return;
-      threadsReported = true;
-      ticker.Message("codedistance-cli: no search thread could be started; searching on one");
-    };
-    std::string failure;
-    try {
-      RunSearch(table, options.bits, options.distance, &poll);
-    } catch (const Exception& e) {
-      failure = e.what();
-      code = stopped.load() ? ExitStopped : ExitCapacity;
-    }
-    ticker.Finish();
-    if (!failure.empty()) std::cerr << "codedistance-cli: " << failure << "\n";
+  if (!options.input) {
+    SetCodeTableCapacity(table, options.maxWords);
+    const RunEnd end = WithProgress(visible, "no search thread could be started; searching on one",
+                                    [&](const ProgressPoll& poll) {
+                                      RunSearch(table, options.bits, options.distance, &poll,
+                                                GetSearchOptions(), start);
+                                    });
+    if (!end.failure.empty()) code = end.stopped ? ExitStopped : ExitCapacity;
   }
 
   // After a stop the words found are still transformed and written. A stop that comes once the
@@ -103,17 +177,31 @@ int Run(int argc, char** argv) {
     std::cerr << "codedistance-cli: Process stopped!\n";
     return ExitStopped;
   }
-  const std::string bytes = options.format == cli::Format::Text
-                                ? TextListingBytes(ListingLines(table))
-                                : BinaryCodeBytes(table);
-  try {
-    if (options.output) {
-      SaveFileSafely(*options.output, bytes);
-    } else if (!WriteAll(stdout, bytes)) {
-      throw Exception("Cannot write to standard output.");
+  if (!options.analyse || options.output) {
+    const std::string bytes = options.format == cli::Format::Text
+                                  ? TextListingBytes(ListingLines(table))
+                                  : BinaryCodeBytes(table);
+    try {
+      if (options.output) {
+        SaveFileSafely(*options.output, bytes);
+      } else if (!WriteAll(stdout, bytes)) {
+        throw Exception("Cannot write to standard output.");
+      }
+    } catch (const Exception& e) {
+      std::cerr << "codedistance-cli: " << e.what() << "\n";
+      return ExitFailed;
     }
-  } catch (const Exception& e) {
-    std::cerr << "codedistance-cli: " << e.what() << "\n";
+  }
+  if (!options.analyse || searchStopped) return code;
+
+  // The code is written by now: a stopped analysis loses only its report.
+  CodeAnalysis analysis;
+  const RunEnd end = WithProgress(
+      visible, "no analysis thread could be started; analysing on one",
+      [&](const ProgressPoll& poll) { analysis = AnalyseCode(table, &poll, GetSearchOptions()); });
+  if (end.stopped) return ExitStopped;
+  if (!WriteAll(stdout, AnalysisReport(analysis))) {
+    std::cerr << "codedistance-cli: Cannot write to standard output.\n";
     return ExitFailed;
   }
   return code;

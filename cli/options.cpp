@@ -33,13 +33,6 @@ std::string Range(std::uint64_t min, std::uint64_t max) {
   return std::to_string(min) + " to " + std::to_string(max);
 }
 
-// The transforms wait for --bits, which may come after them, before they are checked.
-struct PendingStep {
-  TransformStep::Kind kind;
-  std::string option;
-  std::string text;
-};
-
 TransformStep CheckStep(const PendingStep& pending, std::uint32_t bits) {
   using Kind = TransformStep::Kind;
   TransformStep step;
@@ -76,6 +69,12 @@ TransformStep CheckStep(const PendingStep& pending, std::uint32_t bits) {
 
 }  // namespace
 
+std::vector<TransformStep> CheckSteps(const std::vector<PendingStep>& pending, std::uint32_t bits) {
+  std::vector<TransformStep> steps;
+  for (const PendingStep& step : pending) steps.push_back(CheckStep(step, bits));
+  return steps;
+}
+
 std::uint32_t ParseStrictNumber(const std::string& option, const std::string& text,
                                 std::uint32_t min, std::uint32_t max) {
   const std::optional<std::uint64_t> value = ReadDigits(text, 10, max);
@@ -110,7 +109,7 @@ std::uint32_t ParseStrictValue(const std::string& option, const std::string& tex
 Options ParseOptions(const std::vector<std::string>& args) {
   using Kind = TransformStep::Kind;
   Options options;
-  std::optional<std::string> bits, distance, threads;
+  std::optional<std::string> bits, distance, threads, maxWords, inputFormat;
   std::vector<PendingStep> steps;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -152,6 +151,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (name == "--output" || name == "-o") {
       options.output = value();
       if (options.output->empty()) throw UsageError{"--output needs a file name"};
+    } else if (name == "--input") {
+      options.input = CodeSource{value()};
+      if (options.input->path.empty()) throw UsageError{"--input needs a file name"};
+    } else if (name == "--start-from") {
+      options.startFrom = CodeSource{value()};
+      if (options.startFrom->path.empty()) throw UsageError{"--start-from needs a file name"};
+    } else if (name == "--input-format") {
+      inputFormat = value();
+    } else if (name == "--max-words") {
+      maxWords = value();
+    } else if (name == "--analyse") {
+      options.analyse = flag();
     } else if (name == "--xor") {
       steps.push_back({Kind::Xor, name, value()});
     } else if (name == "--swap") {
@@ -166,33 +177,77 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.help || options.version) return options;
-  if (!bits) throw UsageError{"--bits is missing"};
-  if (!distance) throw UsageError{"--distance is missing"};
-  options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
-  options.distance = ParseStrictNumber("--distance", *distance, 1, options.bits);
+  if (options.input) {
+    // A code read is not searched for: what only a search uses has no place here.
+    if (distance) throw UsageError{"--distance belongs to a search, not to --input"};
+    if (options.startFrom) throw UsageError{"--start-from belongs to a search, not to --input"};
+    if (maxWords) throw UsageError{"--max-words belongs to a search, not to --input"};
+  } else {
+    if (!bits) throw UsageError{"--bits is missing"};
+    if (!distance) throw UsageError{"--distance is missing"};
+  }
+  if (inputFormat) {
+    CodeFileForm form;
+    if (*inputFormat == "text")
+      form = CodeFileForm::Text;
+    else if (*inputFormat == "bin")
+      form = CodeFileForm::Binary;
+    else if (*inputFormat == "numbers")
+      form = CodeFileForm::Numbers;
+    else
+      throw UsageError{"--input-format must be text, bin or numbers, not '" + *inputFormat + "'"};
+    if (!options.input && !options.startFrom)
+      throw UsageError{"--input-format needs --input or --start-from"};
+    if (options.input) options.input->form = form;
+    if (options.startFrom) options.startFrom->form = form;
+  }
+  if (bits) options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
+  if (distance) options.distance = ParseStrictNumber("--distance", *distance, 1, options.bits);
   if (threads) options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
-  for (const PendingStep& step : steps) options.steps.push_back(CheckStep(step, options.bits));
+  if (maxWords)
+    options.maxWords = ParseStrictNumber("--max-words", *maxWords, 1, LargestCodeCapacity);
+  if (options.bits != 0) {
+    options.steps = CheckSteps(steps, options.bits);
+  } else {
+    options.pendingSteps = steps;
+  }
   return options;
 }
 
 std::string HelpText() {
-  return "Usage: codedistance-cli --bits N --distance D [transforms] [--format text|bin]\n"
-         "                        [--output FILE] [--threads K] [--quiet]\n"
+  return "Usage: codedistance-cli --bits N --distance D [--start-from FILE] [--max-words K]\n"
+         "                        [transforms] [--analyse] [--format text|bin] [--output FILE]\n"
+         "                        [--threads K] [--quiet]\n"
+         "       codedistance-cli --input FILE [--bits N] [transforms] [--analyse] ...\n"
          "\n"
          "Builds a binary code of N-bit words (1 to 32) in which every two words differ in at\n"
          "least D bit positions (1 to N): the all-zero word, then every word of weight D, D+1,\n"
          "..., N in combination order, each kept if it is far enough from all words kept so far.\n"
-         "The code holds at most 16384 words. The transforms then change the code in the order\n"
-         "they are given; none changes the distance between any two words.\n"
+         "The code holds at most 16384 words unless --max-words says otherwise. Or reads a code\n"
+         "with --input. The transforms then change the code in the order they are given; none\n"
+         "changes the distance between any two words.\n"
          "\n"
          "Options:\n"
-         "  -n, --bits N          word width, 1 to 32\n"
+         "  -n, --bits N          word width, 1 to 32 (with --input: the width of the code read)\n"
          "  -d, --distance D      minimal distance, 1 to N\n"
+         "      --start-from FILE begin the search with the words of FILE, in file order; they\n"
+         "                        must lie at distance D or more from each other\n"
+         "      --max-words K     the most words the search may keep, 1 to 67108864 (default\n"
+         "                        16384)\n"
+         "      --input FILE      read the code from FILE (- for standard input) instead of\n"
+         "                        searching for one\n"
+         "      --input-format F  the form of the --input or --start-from file: text (the\n"
+         "                        listing this program writes), bin (needs --bits) or numbers\n"
+         "                        (one a line: decimal, $hex, 0xhex or 0bbinary; blank lines and\n"
+         "                        # comments allowed); found from the content when not given\n"
+         "      --analyse         print a report on the code (distances, weights, linearity) on\n"
+         "                        standard output; the code itself only goes to --output\n"
          "      --format F        text (default): one line per word, decimal = $hex = 0bbinary,\n"
          "                        each ended by CR LF; bin: the words as 32-bit little-endian\n"
          "  -o, --output FILE     write to FILE (replaced only once it is complete) instead of\n"
          "                        standard output\n"
-         "      --threads K       search with K threads, 1 to 256 (default: every core)\n"
+         "      --threads K       search and analyse with K threads, 1 to 256 (default: every\n"
+         "                        core)\n"
          "  -q, --quiet           no progress line on standard error\n"
          "  -h, --help            show this text\n"
          "      --version         show the version\n"
@@ -205,15 +260,16 @@ std::string HelpText() {
          "                        run draws the same sequence, as the window does\n"
          "      --sort            sort the words in ascending order\n"
          "\n"
-         "Numbers are plain decimal digits (no sign, blank or suffix). While the search runs and\n"
-         "standard error is a terminal, it shows the time, the weight being visited and the words\n"
-         "found so far, once a second. Ctrl-C (or SIGTERM) stops the search: the words found so\n"
-         "far are still transformed and written. A stop that comes only once the search has\n"
-         "ended, during the transforms, writes nothing.\n"
+         "Numbers are plain decimal digits (no sign, blank or suffix). While the search or the\n"
+         "analysis runs and standard error is a terminal, it shows its progress once a second.\n"
+         "Ctrl-C (or SIGTERM) stops the search: the words found so far are still transformed and\n"
+         "written. A stop that comes only once the search has ended, during the transforms,\n"
+         "writes nothing. A stopped analysis prints no report.\n"
          "\n"
          "Exit codes: 0 done; 1 the output could not be written, or the system refused memory\n"
-         "or another resource (nothing is written); 2 bad command line; 3 the code reached\n"
-         "16384 words (they are still written); 130 stopped.\n";
+         "or another resource (nothing is written); 2 bad command line or input file; 3 the\n"
+         "code reached its most words, 16384 or --max-words (they are still written);\n"
+         "130 stopped.\n";
 }
 
 std::string VersionText() {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "codeops/codereader.h"
+#include "search/codetable.h"
+
 namespace cdist::cli {
 
 enum class Format { Text, Binary };
@@ -22,12 +25,30 @@ inline bool operator==(const TransformStep& a, const TransformStep& b) {
   return a.kind == b.kind && a.first == b.first && a.second == b.second;
 }
 
+// A transform waiting for the width, which a code read with --input may give only once read.
+struct PendingStep {
+  TransformStep::Kind kind = TransformStep::Kind::Sort;
+  std::string option;
+  std::string text;
+};
+
+// A code file and the form it is read in.
+struct CodeSource {
+  std::string path;  // "-": standard input
+  CodeFileForm form = CodeFileForm::Detect;
+};
+
 struct Options {
-  std::uint32_t bits = 0;
+  std::uint32_t bits = 0;  // with --input: 0 when not given
   std::uint32_t distance = 0;
+  std::optional<CodeSource> input;      // a code read instead of searched for
+  std::optional<CodeSource> startFrom;  // the words a search begins with
+  std::uint32_t maxWords = MaxCodeWords;
+  bool analyse = false;
   Format format = Format::Text;
   std::optional<std::string> output;  // standard output when empty
-  std::vector<TransformStep> steps;
+  std::vector<TransformStep> steps;   // checked; empty while pendingSteps wait for the width
+  std::vector<PendingStep> pendingSteps;
   std::uint32_t threads = 0;  // 0: the search's default (every core)
   bool quiet = false;
   bool help = false;
@@ -41,6 +62,9 @@ struct UsageError {
 // Throws UsageError for anything that is not a valid command line. Every value, the transforms'
 // included, is checked here, so nothing is computed for a command line that is refused.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// The transforms that waited for the width of the code read with --input.
+std::vector<TransformStep> CheckSteps(const std::vector<PendingStep>& pending, std::uint32_t bits);
 
 // A plain decimal number from min to max: digits only, no sign, blank or suffix. Leading zeros
 // are read as decimal ("007" is 7).

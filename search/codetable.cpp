@@ -19,17 +19,32 @@ CodeTable& ProgramCodeTable() {
 
 void BuildBitCountTable() {}
 
+void SetCodeTableCapacity(CodeTable& table, std::uint32_t capacity) {
+  if (capacity == 0 || capacity > LargestCodeCapacity) {
+    throw Exception("A code table holds 1 to " + std::to_string(LargestCodeCapacity) + " words");
+  }
+  table.count = 0;
+  if (capacity <= MaxCodeWords) {
+    table.grownWords.reset();
+    table.words = table.fixedWords;
+  } else if (capacity != table.capacity || !table.grownWords) {
+    table.grownWords = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+    table.words = table.grownWords.get();
+  }
+  table.capacity = capacity;
+}
+
 void ResetCodeTable(CodeTable& table) {
   table.count = 1;
   table.words[0] = 0;
 }
 
-std::string CapacityMessage() {
-  return "Too many numbers (more than " + std::to_string(MaxCodeWords) + ")";
+std::string CapacityMessage(std::uint32_t capacity) {
+  return "Too many numbers (more than " + std::to_string(capacity) + ")";
 }
 
 void AppendCodeWord(CodeTable& table, std::uint32_t word) {
-  if (table.count >= MaxCodeWords) throw Exception(CapacityMessage());
+  if (table.count >= table.capacity) throw Exception(CapacityMessage(table.capacity));
   table.words[table.count] = word;
   ++table.count;
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -302,13 +301,6 @@ class ParallelPass {
   std::atomic<std::uint32_t> published_;
 };
 
-bool EvenWeightsOnly(const CodeTable& table) {
-  for (std::uint32_t i = 0; i < table.count; ++i) {
-    if (std::popcount(table.words[i]) % 2 != 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 unsigned AllCores() {
@@ -318,16 +310,6 @@ unsigned AllCores() {
 
 void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                            const ProgressPoll* poll, const SearchOptions& options) {
-  // With d even, a pass of odd weight w accepts nothing. Every word accepted so far has even
-  // weight (by the same argument, pass after pass). A candidate x less one of its positions
-  // is a word x' of weight w - 1 >= d that the pass before visited: either it was accepted,
-  // and x lies at distance 1 from it, or a word lay closer than d to x', at an even distance,
-  // so at most d - 2, and then at most d - 1 from x. The table must hold what the passes
-  // before accepted, as the caller promises; a word of odd weight shows it does not.
-  if (d % 2 == 0 && w % 2 == 1 && EvenWeightsOnly(table)) {
-    if (ProgressDue(poll)) RunProgressPoll(*poll, w, table.count);
-    return;
-  }
   const PassShape shape = MakePassShape(table.width, w, d);
   const KernelOps& kernel = KernelFor(options.kernel);
   const unsigned threads =

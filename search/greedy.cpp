@@ -1,7 +1,12 @@
 // @brief The plain greedy search: the reference for every faster one.
 #include "search/greedy.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "search/fastsearch.h"
+#include "search/kernels.h"
+#include "search/weightpass.h"
 
 namespace cdist {
 
@@ -51,40 +56,109 @@ void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 }
 
 void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
-                       const ProgressPoll* poll) {
-  FastSearchWeightClass(table, w, d, poll, currentOptions);
-}
-
-void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                        const ProgressPoll* poll, const SearchOptions& options) {
   FastSearchWeightClass(table, w, d, poll, options);
 }
 
 namespace {
-template <typename Pass>
-void RunPasses(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
-               Pass pass) {
-  table.width = n;
-  ResetCodeTable(table);
-  BuildBitCountTable();
-  for (std::uint32_t w = d; w <= n; ++w) pass(table, w, d, poll);
+
+bool EvenWeight(std::uint32_t word) {
+  return std::popcount(word) % 2 == 0;
 }
+
+// The loop both searches share; only the plain one never takes the odd-weight shortcut.
+template <typename Pass>
+void WeightClassLoop(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
+                     bool skipOddWeights, Pass pass) {
+  const std::uint32_t n = table.width;
+  bool zeroHeld =
+      std::find(table.words, table.words + table.count, 0u) != table.words + table.count;
+  if (!zeroHeld) {
+    bool accepted = true;
+    for (std::uint32_t i = table.count; i-- > 0;) {
+      if (CodeDistance(table.words[i], 0) < d) {
+        accepted = false;
+        break;
+      }
+    }
+    if (accepted) AppendCodeWord(table, 0);
+    zeroHeld = accepted;
+  }
+  // The shortcut: with d even, a pass of odd weight w accepts nothing while every word held
+  // has even weight. Every word x' of weight w - 1 is held or lies closer than d to a word
+  // held: the pass before saw it, or x' = 0 was the first candidate, or 0 is held and w - 1 < d.
+  // A candidate x less one of its positions is such an x'. Held, it lies at distance 1 from x;
+  // otherwise the word closer than d to it lies at an even distance, so at most d - 2, and at
+  // most d - 1 from x. The weights are checked here, word by word, never assumed.
+  bool evenOnly = std::all_of(table.words, table.words + table.count, EvenWeight);
+  std::uint32_t checked = table.count;
+  for (std::uint32_t w = zeroHeld ? d : 1; w <= n; ++w) {
+    if (skipOddWeights && d % 2 == 0 && w % 2 == 1 && evenOnly) {
+      if (ProgressDue(poll)) RunProgressPoll(*poll, w, table.count);
+      continue;
+    }
+    pass(table, w, d, poll);
+    for (; checked < table.count; ++checked)
+      evenOnly = evenOnly && EvenWeight(table.words[checked]);
+  }
+}
+
+void StartTable(CodeTable& table, std::uint32_t n, std::span<const std::uint32_t> start) {
+  table.width = n;
+  table.count = 0;
+  for (std::uint32_t word : start) AppendCodeWord(table, word);
+  BuildBitCountTable();
+}
+
 }  // namespace
+
+void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll) {
+  SearchWeightClasses(table, d, poll, currentOptions);
+}
+
+void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
+                         const SearchOptions& options) {
+  WeightClassLoop(
+      table, d, poll, true,
+      [&options](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {
+        FastSearchWeightClass(t, w, dd, p, options);
+      });
+}
+
+void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll) {
+  WeightClassLoop(table, d, poll, false, PlainSearchWeightClass);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> StartWordsTooClose(
+    std::span<const std::uint32_t> start, std::uint32_t d) {
+  // Every pair: the vector kernel finds the word with a closer one before it, a plain scan
+  // which one that is.
+  const KernelOps& kernel = KernelFor(Kernel::Auto);
+  for (std::uint32_t j = 1; j < start.size(); ++j) {
+    if (!kernel.anyCloser(start.data(), j, start[j], d)) continue;
+    for (std::uint32_t i = 0; i < j; ++i) {
+      if (static_cast<std::uint32_t>(std::popcount(start[i] ^ start[j])) < d) {
+        return std::make_pair(i, j);
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll) {
   RunSearch(table, n, d, poll, currentOptions);
 }
 
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
-               const SearchOptions& options) {
-  RunPasses(table, n, d, poll,
-            [&options](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {
-              FastSearchWeightClass(t, w, dd, p, options);
-            });
+               const SearchOptions& options, std::span<const std::uint32_t> start) {
+  StartTable(table, n, start);
+  SearchWeightClasses(table, d, poll, options);
 }
 
-void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll) {
-  RunPasses(table, n, d, poll, PlainSearchWeightClass);
+void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
+                    std::span<const std::uint32_t> start) {
+  StartTable(table, n, start);
+  PlainSearchWeightClasses(table, d, poll);
 }
 
 }  // namespace cdist

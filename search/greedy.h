@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "search/codetable.h"
 #include "search/progress.h"
@@ -21,36 +24,36 @@ struct SearchOptions {
   std::uint64_t sliceCandidates = 0;
 };
 
-// Settings of SearchWeightClass and RunSearch for the rest of the program run; set them
+// Settings of SearchWeightClasses and RunSearch for the rest of the program run; set them
 // between searches, not during one.
 void SetSearchOptions(const SearchOptions& options);
 SearchOptions GetSearchOptions();
 
-// One pass over the words of weight w in combination order, step for step the reference
-// algorithm: newest accepted word first, table distance, a poll after every candidate.
-// Needs BuildBitCountTable() and a table that holds only the lower weights of this search.
-void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
-                            const ProgressPoll* poll = nullptr);
+// The whole search after its start, at the table's width N: the candidate 0, then the weight
+// classes 1, 2, ..., N in combination order, each candidate kept when it lies at distance d or
+// more from every word the table holds. With 0 in the table the weights below d are passed
+// over, as every word of theirs lies closer than d to it: after ResetCodeTable that is the
+// passes w = d .. N and nothing else. Needs BuildBitCountTable(). Throws the capacity failure
+// or whatever the poll's pump throws; the table keeps what it has.
+void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll = nullptr);
+void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
+                         const SearchOptions& options);
+// The same with the plain pass, step for step the reference: the tests' oracle.
+void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d,
+                              const ProgressPoll* poll = nullptr);
 
-// The pass the program uses, with the options of SetSearchOptions or the given ones: exactly
-// the words of PlainSearchWeightClass, in the same order, and the capacity failure at the same
-// candidate. Same precondition: the table holds what the passes w' = d .. w - 1 of this search
-// accepted (with d even, a pass of odd weight relies on it to skip its candidates, which it
-// can prove are all rejected). It polls between slices of work of a few milliseconds, on the
-// calling thread only. When the poll's pump throws, the pass ends at once: the table holds an
-// exact prefix of the full result and no worker thread is left running.
-void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
-                       const ProgressPoll* poll = nullptr);
-void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
-                       const ProgressPoll* poll, const SearchOptions& options);
+// The first two start words, by position, that lie closer than d to each other, if any.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> StartWordsTooClose(
+    std::span<const std::uint32_t> start, std::uint32_t d);
 
-// The whole search for callers without a window: width := n, reset, bit counts, w = d..n.
-// Throws the capacity failure or whatever the poll's pump throws; the table keeps what it has.
+// The whole search for callers without a window: width := n, the table emptied and given the
+// start words in order (none: the search begins with 0), bit counts, SearchWeightClasses. The
+// start words must lie pairwise at distance d or more (StartWordsTooClose) and fit in n bits.
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
                const ProgressPoll* poll = nullptr);
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
-               const SearchOptions& options);
+               const SearchOptions& options, std::span<const std::uint32_t> start = {});
 void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
-                    const ProgressPoll* poll = nullptr);
+                    const ProgressPoll* poll = nullptr, std::span<const std::uint32_t> start = {});
 
 }  // namespace cdist

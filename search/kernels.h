@@ -90,7 +90,13 @@ struct KernelOps {
                                 const LeftOutLimits& limits, std::uint32_t* scratch);
   // Whether some word lies closer than d to x; looks at the newest (highest index) words first.
   bool (*anyCloser)(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d);
+  // Adds one to counts[k] (33 entries) for each word of in at distance k from x, and returns
+  // the smallest of those distances above 0, or PairDistanceNone when there is none.
+  std::uint32_t (*pairDistances)(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
+                                 std::uint32_t* counts);
 };
+
+inline constexpr std::uint32_t PairDistanceNone = 33;
 
 // The kernels this machine can run, the portable one first.
 std::vector<Kernel> AvailableKernels();

@@ -46,8 +46,8 @@ void RunWeightPasses(MainForm& form, CodeTable& table, std::uint32_t d) {
   };
   poll.searchStartTime = SearchStartTime;
 
-  const std::uint32_t n = table.width;
-  for (std::uint32_t w = d; w <= n; ++w) SearchWeightClass(table, w, d, &poll);
+  // The reset table holds 0: the passes w = d .. N, as the command line runs them.
+  SearchWeightClasses(table, d, &poll);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // @brief The AVX2 kernel: eight words per step, popcount by nibble lookup.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -327,11 +328,44 @@ CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x
   return false;
 }
 
+// Eight distances per step; each lane counts into a table of its own, so no two counts of a
+// step touch the same entry.
+CD_AVX2 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
+                                    std::uint32_t* counts) {
+  alignas(32) std::uint32_t dist[8];
+  std::uint32_t part[8][33] = {};
+  const __m256i xV = _mm256_set1_epi32(static_cast<int>(x));
+  const __m256i one = _mm256_set1_epi32(1);
+  __m256i least = _mm256_set1_epi32(-1);  // distance - 1: a distance of 0 wraps to the top
+  std::uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i d = BitCount32(_mm256_xor_si256(y, xV));
+    least = _mm256_min_epu32(least, _mm256_sub_epi32(d, one));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(dist), d);
+    for (std::uint32_t k = 0; k < 8; ++k) ++part[k][dist[k]];
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(dist), least);
+  std::uint32_t smallest = 0xFFFFFFFFu;
+  for (std::uint32_t k = 0; k < 8; ++k) smallest = std::min(smallest, dist[k]);
+  for (; i < n; ++i) {
+    const auto d = static_cast<std::uint32_t>(BitCount(in[i] ^ x));
+    ++part[0][d];
+    smallest = std::min(smallest, d - 1);
+  }
+  for (std::uint32_t k = 0; k < 33; ++k) {
+    std::uint32_t sum = 0;
+    for (std::uint32_t lane = 0; lane < 8; ++lane) sum += part[lane][k];
+    counts[k] += sum;
+  }
+  return smallest == 0xFFFFFFFFu ? PairDistanceNone : smallest + 1;
+}
+
 }  // namespace
 
 const KernelOps& Avx2Kernel() {
-  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,      KeepFilter,
-                             OpenPositions, Covered,     LeftOutOpen, AnyCloser};
+  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,    KeepFilter,   OpenPositions,
+                             Covered,      LeftOutOpen, AnyCloser, PairDistances};
   return ops;
 }
 

@@ -137,13 +137,40 @@ CD_AVX512 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t
   return false;
 }
 
+// Sixteen distances per step, each lane counting into a table of its own.
+CD_AVX512 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
+                                      std::uint32_t* counts) {
+  alignas(64) std::uint32_t dist[16];
+  std::uint32_t part[16][33] = {};
+  const __m512i xV = _mm512_set1_epi32(static_cast<int>(x));
+  const __m512i one = _mm512_set1_epi32(1);
+  __m512i least = _mm512_set1_epi32(-1);  // distance - 1: a distance of 0 wraps to the top
+  for (std::uint32_t i = 0; i < n; i += 16) {
+    const std::uint32_t lanes = n - i < 16 ? n - i : 16;
+    const __mmask16 valid = TailMask(lanes);
+    const __m512i y = _mm512_maskz_loadu_epi32(valid, in + i);
+    const __m512i d = _mm512_popcnt_epi32(_mm512_xor_si512(y, xV));
+    least = _mm512_mask_min_epu32(least, valid, least, _mm512_sub_epi32(d, one));
+    _mm512_store_si512(dist, d);
+    for (std::uint32_t k = 0; k < lanes; ++k) ++part[k][dist[k]];
+  }
+  const auto smallest = static_cast<std::uint32_t>(_mm512_reduce_min_epu32(least));
+  for (std::uint32_t k = 0; k < 33; ++k) {
+    std::uint32_t sum = 0;
+    for (std::uint32_t lane = 0; lane < 16; ++lane) sum += part[lane][k];
+    counts[k] += sum;
+  }
+  return smallest == 0xFFFFFFFFu ? PairDistanceNone : smallest + 1;
+}
+
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
   // The exact test is mostly scalar work: the AVX2 copy serves, so this kernel is chosen only
   // where the CPU has AVX2 as well.
-  static const KernelOps ops{Kernel::Avx512, "avx512",  Filter,   Filter,  OpenPositions,
-                             Covered,        Avx2Kernel().leftOutOpen, AnyCloser};
+  static const KernelOps ops{
+      Kernel::Avx512,           "avx512",  Filter,       Filter, OpenPositions, Covered,
+      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances};
   return ops;
 }
 

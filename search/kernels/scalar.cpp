@@ -104,11 +104,34 @@ bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::u
   return false;
 }
 
+std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
+                            std::uint32_t* counts) {
+  // Four tables, so that equal distances in a row do not wait on one another's count.
+  std::uint32_t part[4][33] = {};
+  std::uint32_t least = 0xFFFFFFFFu;  // distance - 1: a distance of 0 wraps to the top
+  std::uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const auto dist = static_cast<std::uint32_t>(BitCount(in[i + k] ^ x));
+      ++part[k][dist];
+      least = std::min(least, dist - 1);
+    }
+  }
+  for (; i < n; ++i) {
+    const auto dist = static_cast<std::uint32_t>(BitCount(in[i] ^ x));
+    ++part[0][dist];
+    least = std::min(least, dist - 1);
+  }
+  for (std::uint32_t k = 0; k < 33; ++k)
+    counts[k] += part[0][k] + part[1][k] + part[2][k] + part[3][k];
+  return least == 0xFFFFFFFFu ? PairDistanceNone : least + 1;
+}
+
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar", Filter,     Filter,
-                             OpenPositions,  Covered,     LeftOutOpen, AnyCloser};
+  static const KernelOps ops{Kernel::Scalar, "scalar",    Filter,    Filter,       OpenPositions,
+                             Covered,        LeftOutOpen, AnyCloser, PairDistances};
   return ops;
 }
 

@@ -78,6 +78,10 @@ CliRun RunCli(const CliLaunch& launch) {
           "open stdout");
   }
   Check(posix_spawn_file_actions_adddup2(&actions, errWrite, 2), "dup2");
+  if (!launch.stdinPath.empty()) {
+    Check(posix_spawn_file_actions_addopen(&actions, 0, launch.stdinPath.c_str(), O_RDONLY, 0),
+          "open stdin");
+  }
   // The child must see the stop signals, even when the tests were started with them ignored.
   posix_spawnattr_t attributes;
   Check(posix_spawnattr_init(&attributes), "spawn attributes");

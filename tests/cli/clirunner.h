@@ -11,6 +11,7 @@ struct CliLaunch {
   std::string program;  // CliPath() when empty
   std::vector<std::string> args;
   std::string stdoutPath;         // stdout goes to this file instead of a pipe (e.g. /dev/full)
+  std::string stdinPath;          // stdin comes from this file (default: the test's own)
   bool stdoutClosed = false;      // the child starts with no stdout at all
   // Shell commands run before the program in the same process, such as "ulimit -v 100000".
   std::string shellLimits;

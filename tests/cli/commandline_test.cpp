@@ -219,7 +219,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: codedistance-cli --bits N --distance D", 0), 0u) << help.out;
   for (const char* option :
-       {"--xor", "--swap", "--random-swaps", "--sort", "--threads", "--quiet", "--version", "130"})
+       {"--xor", "--swap", "--random-swaps", "--sort", "--threads", "--quiet", "--version", "130",
+        "--input", "--input-format", "--start-from", "--max-words", "--analyse"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
   const CliRun version = RunArgs({"--version"});
@@ -405,6 +406,28 @@ const RefusalCase refusalCases[] = {
      "--threads must lie from 1 to 256, not 0"},
     {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "257"}, "not 257"},
     {"threads_word", {"-n", "8", "-d", "4", "--threads", "all"}, "not 'all'"},
+    // Reading a code and the limit of a search.
+    {"input_with_distance", {"--input", "x.txt", "-d", "3"}, "--distance belongs to a search"},
+    {"input_with_start",
+     {"--input", "x.txt", "--start-from", "y.txt"},
+     "--start-from belongs to a search"},
+    {"input_with_max_words",
+     {"--input", "x.txt", "--max-words", "5"},
+     "--max-words belongs to a search"},
+    {"input_empty_name", {"--input", ""}, "--input needs a file name"},
+    {"input_format_alone",
+     {"-n", "8", "-d", "4", "--input-format", "text"},
+     "--input-format needs --input or --start-from"},
+    {"input_format_unknown",
+     {"--input", "x", "--input-format", "hex"},
+     "--input-format must be text, bin or numbers, not 'hex'"},
+    {"input_bits_out_of_range", {"--input", "x", "--bits", "33"}, "--bits must lie from 1 to 32"},
+    {"max_words_zero",
+     {"-n", "8", "-d", "4", "--max-words", "0"},
+     "--max-words must lie from 1 to 67108864, not 0"},
+    {"max_words_too_many", {"-n", "8", "-d", "4", "--max-words", "67108865"}, "not 67108865"},
+    {"max_words_hex", {"-n", "8", "-d", "4", "--max-words", "0x100"}, "not '0x100'"},
+    {"analyse_with_value", {"-n", "8", "-d", "4", "--analyse=yes"}, "--analyse takes no value"},
     // Flags take no value.
     {"sort_with_value", {"-n", "8", "-d", "4", "--sort=1"}, "--sort takes no value"},
     {"quiet_with_value", {"-n", "8", "-d", "4", "--quiet=yes"}, "--quiet takes no value"},

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,6 +267,45 @@ const TerminalCase terminalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cli, ProgressOnTerminal, ::testing::ValuesIn(terminalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// All pairs of a million words take minutes on one thread: the stop ends the analysis with its
+// progress line, prints no report, and leaves the code written whole.
+TEST(StopBySignal, AnAnalysisPrintsNoReport) {
+  TempFolder folder;
+  const std::string input = folder.File("million.bin");
+  std::string bytes;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < (1 << 20); ++i) {
+    x = x * 1103515245u + 12345u;
+    bytes += {static_cast<char>(x), static_cast<char>(x >> 8), static_cast<char>(x >> 16),
+              static_cast<char>(x >> 24)};
+  }
+  test::WriteFile(input, bytes);
+  CliLaunch launch;
+  launch.args = {"--input",
+                 input,
+                 "--bits",
+                 "32",
+                 "--analyse",
+                 "--threads",
+                 "1",
+                 "--format",
+                 "bin",
+                 "-o",
+                 folder.File("copy.bin")};
+  launch.stderrOnTerminal = true;
+  launch.signal = SIGINT;
+  // Reading a million words takes most of a second in a sanitized build: time for a beat.
+  launch.signalAfterMs = 2500;
+  launch.timeoutMs = 20000;
+  const CliRun run = RunCli(launch);
+  EXPECT_EQ(run.exitCode, 130) << Describe(run);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [12] s\\.  Compared pairs: [0-9]+%)+"
+                                                   "\r\ncodedistance-cli: Process stopped!\r\n")))
+      << run.err;
+  EXPECT_EQ(test::ReadFile(folder.File("copy.bin")), bytes);
+}
 
 }  // namespace
 }  // namespace cdist

@@ -69,6 +69,27 @@ const AcceptedCase acceptedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, AcceptedOptions, ::testing::ValuesIn(acceptedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Options, CodeFilesAndTheirForm) {
+  const Options read = ParseOptions({"--input", "-", "--input-format", "numbers", "--analyse"});
+  ASSERT_TRUE(read.input);
+  EXPECT_EQ(read.input->path, "-");
+  EXPECT_EQ(read.input->form, CodeFileForm::Numbers);
+  EXPECT_TRUE(read.analyse);
+  EXPECT_EQ(read.bits, 0u);  // from the file
+
+  // Without the width the transforms wait for the file; with it they are checked at once.
+  EXPECT_EQ(ParseOptions({"--input", "c.txt", "--xor", "9"}).pendingSteps.size(), 1u);
+  EXPECT_EQ(ParseOptions({"--input", "c.txt", "-n", "8", "--xor", "9"}).steps,
+            (std::vector<TransformStep>{{Kind::Xor, 9}}));
+
+  const Options start = ParseOptions({"-n", "8", "-d", "3", "--start-from", "s.bin",
+                                      "--input-format", "bin", "--max-words", "67108864"});
+  ASSERT_TRUE(start.startFrom);
+  EXPECT_EQ(start.startFrom->form, CodeFileForm::Binary);
+  EXPECT_EQ(start.maxWords, 67108864u);
+  EXPECT_EQ(ParseOptions({"-n", "8", "-d", "3"}).maxWords, 16384u);
+}
+
 TEST(Options, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(ParseOptions({"--help"}).help);
   EXPECT_TRUE(ParseOptions({"--version"}).version);
@@ -85,7 +106,7 @@ TEST(Options, HelpAndManualPageAgreeWithTheParser) {
   EXPECT_THROW(
       ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads + 1)}),
       UsageError);
-  EXPECT_NE(HelpText().find("--threads K       search with K threads, " + range + " "),
+  EXPECT_NE(HelpText().find("--threads K       search and analyse with K threads, " + range + " "),
             std::string::npos);
 
   std::ifstream file(CD_MANUAL_PAGE);

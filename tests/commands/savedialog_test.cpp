@@ -2,17 +2,26 @@
 // the overwrite question and a folder that does not exist.
 #include "platform/savedialog.h"
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/messagebox.h"
 #include "platform/qt/native.h"
@@ -46,6 +55,60 @@ void WhenActive(std::function<void(W&)> act) {
 QLineEdit* NameEdit(QFileDialog& dialog) {
   return dialog.findChild<QLineEdit*>("fileNameEdit");
 }
+
+// Notes whether anyone waits to read the FIFO, and lets them through by opening it for writing
+// for a moment: a reader that should not be there fails the test instead of hanging it.
+class FifoWatch {
+ public:
+  explicit FifoWatch(const QString& path)
+      : path_(QFile::encodeName(path)), thread_([this] {
+          while (!stop_) {
+            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+              sawReader_ = true;
+              ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
+  ~FifoWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool SawReader() const { return sawReader_; }
+
+ private:
+  QByteArray path_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<bool> sawReader_ = false;
+  std::thread thread_;
+};
+
+// The names of the folder's entries that were opened since the watch began.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+  }
+  ~OpenWatch() { ::close(fd_); }
+  bool Valid() const { return fd_ >= 0; }
+  QStringList OpenedFiles() {
+    QStringList names;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length;
+    while ((length = ::read(fd_, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && !(event->mask & IN_ISDIR)) names << QFile::decodeName(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -170,6 +233,45 @@ class SaveDialogTest : public QObject {
     QCOMPARE(boxCaption, title);
     QCOMPARE(dialog.FileName(), std::string());
     QCOMPARE(dialog.FilterIndex(), 0);
+  }
+
+  // The file model asks for the icon and the type of every entry of the folder it shows. Guessing
+  // them from the content would read each file, and block the dialog for good on a file that
+  // never ends (/proc/kmsg) or, with some Qt versions, on a FIFO.
+  void entriesAreNotOpened() {
+    QTemporaryDir dir;
+    // Without an extension, as in /proc: a name with a known one would be believed at once.
+    const QString fifo = dir.filePath("pipe");
+    const QString file = dir.filePath("old");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+      QFile old(file);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("0 = $00 = 0b00000000\r\n");
+    }
+    FifoWatch fifoWatch(fifo);
+    OpenWatch openWatch(dir.path());
+    QVERIFY(openWatch.Valid());
+    platform::SaveDialog dialog(main_.get());
+    QStringList types;
+    bool known = false;
+    WhenActive<QFileDialog>([&](QFileDialog& files) {
+      QLineEdit* name = NameEdit(files);
+      name->clear();
+      QTest::keyClicks(name, dir.filePath("code.txt"));
+      const auto* model = files.findChild<QFileSystemModel*>();
+      known = model && QTest::qWaitFor([&] {
+        types = {model->type(model->index(fifo)), model->type(model->index(file))};
+        return !types.contains(QString());
+      });
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QVERIFY(dialog.Execute());
+    QVERIFY2(known, qPrintable(types.join(", ")));
+    QCOMPARE(QString::fromStdString(dialog.FileName()), dir.filePath("code.txt"));
+    const QStringList opened = openWatch.OpenedFiles();
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(", ")));
+    QVERIFY(!fifoWatch.SawReader());
   }
 
  private:

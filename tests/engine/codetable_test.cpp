@@ -1,8 +1,10 @@
+#include "search/codetable.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
-#include "search/codetable.h"
 #include "search/exception.h"
 
 namespace cdist {
@@ -49,6 +51,33 @@ TEST(CodeTable, AppendFillsToCapacityThenFailsWithoutChangingAnything) {
   }
   EXPECT_EQ(table->count, MaxCodeWords);
   EXPECT_EQ(table->words[MaxCodeWords - 1], 0xABCDu);
+}
+
+TEST(CodeTable, AnyCapacityFillsToItThenFailsNamingIt) {
+  auto table = std::make_unique<CodeTable>();
+  const auto* inside = reinterpret_cast<const char*>(table.get());
+  const auto inTable = [&] {
+    const auto* at = reinterpret_cast<const char*>(table->words);
+    return at >= inside && at < inside + sizeof(CodeTable);
+  };
+  EXPECT_TRUE(inTable()) << "the window's table keeps its words in fixed storage";
+  for (std::uint32_t capacity : {1u, 100u, MaxCodeWords, MaxCodeWords + 1, 70000u}) {
+    SetCodeTableCapacity(*table, capacity);
+    EXPECT_EQ(inTable(), capacity <= MaxCodeWords) << capacity;
+    EXPECT_EQ(table->count, 0u);
+    for (std::uint32_t i = 0; i < capacity; ++i) AppendCodeWord(*table, i);
+    try {
+      AppendCodeWord(*table, 7);
+      FAIL() << "a full table took another word";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Too many numbers (more than " + std::to_string(capacity) + ")");
+    }
+    EXPECT_EQ(table->count, capacity);
+    EXPECT_EQ(table->words[capacity - 1], capacity - 1);
+  }
+  EXPECT_THROW(SetCodeTableCapacity(*table, 0), Exception);
+  EXPECT_THROW(SetCodeTableCapacity(*table, LargestCodeCapacity + 1), Exception);
 }
 
 }  // namespace

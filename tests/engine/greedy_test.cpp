@@ -1,17 +1,21 @@
+#include "search/greedy.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "search/codetable.h"
 #include "search/exception.h"
-#include "search/greedy.h"
 #include "search/progress.h"
+#include "search/weightpass.h"
 
 namespace cdist {
 namespace {
@@ -231,6 +235,29 @@ TEST(Search, StopDuringAPassKeepsAnExactPrefix) {
     ASSERT_LE(table->count, full->count);
     EXPECT_TRUE(std::equal(table->words, table->words + table->count, full->words)) << k;
   }
+}
+
+TEST(StartWords, TheFirstPairTooCloseByTheLaterWordThenTheEarlier) {
+  using Pair = std::optional<std::pair<std::uint32_t, std::uint32_t>>;
+  struct {
+    std::vector<std::uint32_t> start;
+    std::uint32_t d;
+    Pair pair;
+  } cases[] = {
+      {{}, 5, std::nullopt},
+      {{9}, 32, std::nullopt},
+      {{0, 7, 1, 6}, 3, std::make_pair(0u, 2u)},
+      {{3, 5, 48, 49, 3}, 2, std::make_pair(2u, 3u)},
+      {{0x12345678u, 0x12345678u}, 1, std::make_pair(0u, 1u)},
+      {{0, 0xFFFFFFFFu}, 32, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartWordsTooClose(c.start, c.d), c.pair) << c.d;
+  // More words than a vector step, all of even weight, and last one of odd weight beside
+  // several of them: 35 lies at 1 from 3 (word 1), 39, 33 and 34 (word 17).
+  std::vector<std::uint32_t> many;
+  for (std::uint32_t i = 0; i < 40; ++i) many.push_back(i << 1 | (std::popcount(i) & 1u));
+  many.push_back(many[17] ^ 1u);
+  EXPECT_EQ(StartWordsTooClose(many, 2), std::make_pair(1u, 40u));
 }
 
 TEST(ProgressPoll, ShowsWholeSecondsWeightAndCountThenClearsTheFlag) {

@@ -222,6 +222,38 @@ TEST_P(KernelTest, CoverRulesOutOnlyRejectedLeaves) {
   EXPECT_GT(claims, 50);  // the cases must reach the claims they test
 }
 
+TEST_P(KernelTest, PairDistancesCountEveryDistanceFrom0To32) {
+  const KernelOps& kernel = KernelFor(GetParam());
+  std::mt19937 random(777);
+  for (std::uint32_t length = 0; length <= 70; ++length) {
+    for (int round = 0; round < 20; ++round) {
+      const std::uint32_t x = random();
+      // Equal words (distance 0), complements (32) and words a few bits away among the rest.
+      std::vector<std::uint32_t> words;
+      for (std::uint32_t i = 0; i < length; ++i) {
+        const std::uint32_t kind = random() % 4;
+        words.push_back(kind == 0   ? x
+                        : kind == 1 ? ~x
+                        : kind == 2 ? x ^ (1u << (random() % 32))
+                                    : random());
+      }
+      std::uint32_t expected[33] = {};
+      std::uint32_t nearest = PairDistanceNone;
+      for (std::uint32_t y : words) {
+        const auto dist = static_cast<std::uint32_t>(std::popcount(x ^ y));
+        ++expected[dist];
+        if (dist > 0) nearest = std::min(nearest, dist);
+      }
+      std::uint32_t counts[33] = {};
+      counts[5] = 7;  // the kernel adds to what is there
+      expected[5] += 7;
+      EXPECT_EQ(kernel.pairDistances(x, words.data(), length, counts), nearest) << length;
+      for (std::uint32_t k = 0; k < 33; ++k)
+        ASSERT_EQ(counts[k], expected[k]) << length << " at " << k;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Machine, KernelTest, ::testing::ValuesIn(MachineKernels()),
                          [](const ::testing::TestParamInfo<Kernel>& info) {
                            return KernelLabel(info.param);

@@ -77,6 +77,51 @@ TEST(WiderCodes, AllCoresMatchOneThread) {
   }
 }
 
+// Start words of both parities and tables past the window's 16384 words, on threads.
+TEST(StartAndCapacity, ThreadsMatchPlain) {
+  struct Case {
+    std::uint32_t n, d;
+    testing::SearchStart start;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{14, 4, {{0x7, 0x78}}}, {16, 2, {{}, 40000}}, {14, 3, {{0x3}, 20000}}};
+#else
+  const Case cases[] = {{17, 4, {{0x7, 0x78}}}, {18, 5, {{0x1F, 0x3FF00}}},
+                        {16, 2, {{}, 40000}},   {20, 3, {{}, 100000}},
+                        {20, 3, {{}, 20000}},   {17, 3, {{0x3}, 20000}}};
+#endif
+  for (const Case& c : cases) {
+    const Outcome plain = RunPlain(c.n, c.d, c.start);
+    for (const auto& [threads, slice] : {std::pair{3u, 40u}, {6u, 0u}}) {
+      EXPECT_TRUE(SameOutcome(
+          plain, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice), nullptr, c.start)))
+          << "N=" << c.n << " D=" << c.d << " threads " << threads;
+    }
+  }
+}
+
+// Past 2^16 words, where the plain search takes too long: one thread is the reference.
+TEST(StartAndCapacity, PastSixtyFiveThousandWordsThreadsMatchOneThread) {
+  struct Case {
+    std::uint32_t n, d;
+    testing::SearchStart start;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{18, 2, {{}, 70000}}};
+#else
+  const Case cases[] = {{22, 3, {{}, 200000}}, {18, 2, {{}, 100000}}, {21, 2, {{0x1}, 300000}}};
+#endif
+  for (const Case& c : cases) {
+    const Outcome one = RunFast(c.n, c.d, Threads(1), nullptr, c.start);
+    ASSERT_GT(one.words.size(), 65536u);
+    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(0), nullptr, c.start)))
+        << "N=" << c.n << " D=" << c.d;
+    EXPECT_TRUE(
+        SameOutcome(one, RunFast(c.n, c.d, Threads(4, Kernel::Auto, 5000), nullptr, c.start)))
+        << "N=" << c.n << " D=" << c.d;
+  }
+}
+
 TEST(Capacity, LimitAtTheSameCandidateOnThreads) {
   struct Case {
     std::uint32_t n, d;

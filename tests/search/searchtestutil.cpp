@@ -10,7 +10,7 @@ namespace cdist::testing {
 
 namespace {
 
-// One table for all: it is 64 KiB, too large for the stack of a test thread.
+// One table for all: it is 64 KiB or more, too large for the stack of a test thread.
 CodeTable& TestTable() {
   static CodeTable table;
   return table;
@@ -23,10 +23,11 @@ Outcome Collect(const CodeTable& table, std::string failure) {
 
 }  // namespace
 
-Outcome RunPlain(std::uint32_t n, std::uint32_t d) {
+Outcome RunPlain(std::uint32_t n, std::uint32_t d, const SearchStart& start) {
   CodeTable& table = TestTable();
+  SetCodeTableCapacity(table, start.capacity);
   try {
-    RunPlainSearch(table, n, d);
+    RunPlainSearch(table, n, d, nullptr, start.words);
   } catch (const Exception& e) {
     return Collect(table, e.what());
   }
@@ -34,10 +35,11 @@ Outcome RunPlain(std::uint32_t n, std::uint32_t d) {
 }
 
 Outcome RunFast(std::uint32_t n, std::uint32_t d, const SearchOptions& options,
-                const ProgressPoll* poll) {
+                const ProgressPoll* poll, const SearchStart& start) {
   CodeTable& table = TestTable();
+  SetCodeTableCapacity(table, start.capacity);
   try {
-    RunSearch(table, n, d, poll, options);
+    RunSearch(table, n, d, poll, options, start.words);
   } catch (const Exception& e) {
     return Collect(table, e.what());
   }

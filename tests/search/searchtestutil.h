@@ -18,9 +18,15 @@ struct Outcome {
   std::string failure;
 };
 
-Outcome RunPlain(std::uint32_t n, std::uint32_t d);
+// What a search begins with: the start words and the table's capacity.
+struct SearchStart {
+  std::vector<std::uint32_t> words;
+  std::uint32_t capacity = MaxCodeWords;
+};
+
+Outcome RunPlain(std::uint32_t n, std::uint32_t d, const SearchStart& start = {});
 Outcome RunFast(std::uint32_t n, std::uint32_t d, const SearchOptions& options,
-                const ProgressPoll* poll = nullptr);
+                const ProgressPoll* poll = nullptr, const SearchStart& start = {});
 
 // Equal words in equal order and the same failure; on a difference, says where.
 ::testing::AssertionResult SameOutcome(const Outcome& expected, const Outcome& actual);

@@ -1,0 +1,40 @@
+// @brief The bytes of a file named on the command line, or of standard input for "-".
+#include "cli/inputfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "search/exception.h"
+
+namespace cdist::cli {
+
+std::string InputName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
+std::string ReadInputBytes(const std::string& path) {
+  std::string bytes;
+  if (path == "-") {
+    SetStandardInputBinary();
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+      bytes.append(buffer, got);
+    }
+    if (std::ferror(stdin)) throw Exception("Cannot read standard input.");
+    return bytes;
+  }
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    throw Exception("Cannot read file " + path + ":\n" +
+                    (errno != 0 ? std::strerror(errno) : "it cannot be opened") + ".");
+  }
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (file.bad()) throw Exception("Cannot read file " + path + ".");
+  return bytes;
+}
+
+}  // namespace cdist::cli

@@ -1,0 +1,263 @@
+// @brief codedistance-cli with codes it reads: --input, --start-from, --max-words and the
+// report of --analyse, as a script sees them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clirunner.h"
+#include "codeops/analysis.h"
+#include "codeops/codefile.h"
+#include "codeops/listing.h"
+#include "codeops/transforms.h"
+#include "search/exception.h"
+#include "search/greedy.h"
+
+namespace cdist {
+namespace {
+
+using test::CliLaunch;
+using test::CliRun;
+using test::Describe;
+using test::RunArgs;
+using test::RunCli;
+using test::TempFolder;
+
+// The value of one report line.
+std::string ReportValue(const std::string& report, const std::string& key) {
+  const std::size_t at = report.find(key + ":");
+  if (at == std::string::npos) return "(missing)";
+  const std::size_t start = std::min(report.find('\n', at), at + key.size() + 2);
+  return report.substr(start, report.find('\n', at) - start);
+}
+
+TEST(Analyse, TwentyFourBitsDistanceEightIsTheGolayCode) {
+  const CliRun run = RunArgs({"--bits", "24", "--distance", "8", "--analyse"});
+  ASSERT_EQ(run.exitCode, 0) << Describe(run);
+  EXPECT_EQ(ReportValue(run.out, "words"), "4096");
+  EXPECT_EQ(ReportValue(run.out, "minimum distance"), "8");
+  EXPECT_EQ(ReportValue(run.out, "linear"), "yes");
+  EXPECT_EQ(ReportValue(run.out, "weight distribution"), "0:1 8:759 12:2576 16:759 24:1");
+}
+
+// A code written by the program, read back in each form, gives the report of the search; the
+// transforms, which keep every distance, leave the distance distribution as it was.
+TEST(Analyse, ACodeReadBackGivesTheSameReport) {
+  TempFolder folder;
+  const CliRun direct = RunArgs({"-n", "13", "-d", "3", "--analyse"});
+  ASSERT_EQ(direct.exitCode, 0) << Describe(direct);
+  ASSERT_EQ(RunArgs({"-n", "13", "-d", "3", "-o", folder.File("c.txt")}).exitCode, 0);
+  ASSERT_EQ(
+      RunArgs({"-n", "13", "-d", "3", "--format", "bin", "-o", folder.File("c.bin")}).exitCode, 0);
+  const std::vector<std::vector<std::string>> reads = {
+      {"--input", folder.File("c.txt"), "--analyse"},
+      {"--input", folder.File("c.bin"), "--bits", "13", "--analyse"},
+      {"--input", folder.File("c.bin"), "--input-format", "bin", "--bits", "13", "--analyse"}};
+  for (const auto& args : reads) {
+    const CliRun run = RunArgs(args);
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.out, direct.out) << args[1];
+  }
+  const CliRun moved = RunArgs({"--input", folder.File("c.txt"), "--xor", "$1A5", "--swap", "0,12",
+                                "--random-swaps", "50", "--analyse"});
+  ASSERT_EQ(moved.exitCode, 0) << Describe(moved);
+  EXPECT_EQ(ReportValue(moved.out, "distance distribution"),
+            ReportValue(direct.out, "distance distribution"));
+  EXPECT_EQ(ReportValue(moved.out, "linear"), "no");  // the XOR moved 0 away
+}
+
+TEST(Input, TransformsAndOutputApplyAsToASearchedCode) {
+  TempFolder folder;
+  test::WriteFile(folder.File("ids.txt"), "# issued\n0x30\n5\n\n$FF\n");
+  const CliRun run = RunArgs({"--input", folder.File("ids.txt"), "--sort", "--xor", "1"});
+  ASSERT_EQ(run.exitCode, 0) << Describe(run);
+  // The width is the smallest that holds 255, so the XOR value may be up to 255.
+  EXPECT_EQ(run.out,
+            "  4 = $04 = 0b00000100\r\n 49 = $31 = 0b00110001\r\n"
+            "254 = $FE = 0b11111110\r\n");
+  const CliRun refused = RunArgs({"--input", folder.File("ids.txt"), "--xor", "256"});
+  EXPECT_EQ(refused.exitCode, 2) << Describe(refused);
+  EXPECT_NE(refused.err.find("--xor must lie from 1 to 255"), std::string::npos) << refused.err;
+}
+
+TEST(Input, StandardInputInEachForm) {
+  TempFolder folder;
+  const struct {
+    std::string bytes;
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {" 15 = $0F = 0b00001111\r\n", {}, " 15 = $0F = 0b00001111\r\n"},
+      {" 15 = $0F = 0b00001111\n", {}, " 15 = $0F = 0b00001111\r\n"},
+      {std::string("\x0F\0\0\0", 4), {"--bits", "4"}, "15 = $F = 0b1111\r\n"},
+      {"15\r\n", {"--input-format", "numbers"}, "15 = $F = 0b1111\r\n"},
+      {"", {}, ""},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(folder.File("in"), c.bytes);
+    CliLaunch launch;
+    launch.args = {"--input", "-"};
+    launch.args.insert(launch.args.end(), c.args.begin(), c.args.end());
+    launch.stdinPath = folder.File("in");
+    const CliRun run = RunCli(launch);
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+struct BadInputCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> args;  // with FILE for the file's path
+  std::string message;            // with FILE for the file's path
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInput, ExitsWithTwoNamingTheFileAndWritesNothing) {
+  const BadInputCase& c = GetParam();
+  TempFolder folder;
+  const std::string file = folder.File("in.txt");
+  test::WriteFile(file, c.bytes);
+  test::WriteFile(folder.File("out"), "old content");
+  CliLaunch launch;
+  for (std::string arg : c.args) {
+    if (arg.rfind("FILE", 0) == 0) arg.replace(0, 4, file);
+    launch.args.push_back(arg);
+  }
+  launch.args.insert(launch.args.end(), {"-o", folder.File("out")});
+  const CliRun run = RunCli(launch);
+  EXPECT_EQ(run.exitCode, 2) << Describe(run);
+  std::string message = c.message;
+  if (const std::size_t at = message.find("FILE"); at != std::string::npos) {
+    message.replace(at, 4, file);
+  }
+  EXPECT_EQ(run.err, "codedistance-cli: " + message + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(test::ReadFile(folder.File("out")), "old content");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.txt", "out"}));
+}
+
+const BadInputCase badInputCases[] = {
+    {"bad_number",
+     "1\n2\nthree\n",
+     {"--input", "FILE", "--analyse"},
+     "FILE:3: 'three' is not a number (decimal, $hex, 0xhex or 0bbinary)"},
+    {"wider_than_bits",
+     "1\n512\n",
+     {"--input", "FILE", "--bits", "9"},
+     "FILE:2: 512 does not fit in 9 bits"},
+    {"listing_line",
+     " 15 = $0F = 0b00001111\r\n 16 = $10 = 0b00001111\r\n",
+     {"--input", "FILE"},
+     "FILE:2: the binary field does not match the decimal one"},
+    {"binary_length",
+     std::string("\x01\0\0\0\x02", 5),
+     {"--input", "FILE", "--bits", "8"},
+     "FILE: byte 4: the file ends inside a word (5 bytes, not a multiple of 4)"},
+    {"binary_without_bits",
+     std::string("\x01\0\0\0", 4),
+     {"--input", "FILE"},
+     "FILE: a binary code holds no width: give it with --bits"},
+    {"start_too_close",
+     "5\n# then\n6\n",
+     {"-n", "8", "-d", "3", "--start-from", "FILE"},
+     "FILE: the start words 5 and 6 lie at distance 2, closer than 3"},
+    {"start_equal",
+     "0x30\n48\n",
+     {"-n", "8", "-d", "1", "--start-from", "FILE"},
+     "FILE: the start words 48 and 48 lie at distance 0, closer than 1"},
+    {"start_wider_than_bits",
+     "1\n256\n",
+     {"-n", "8", "-d", "3", "--start-from", "FILE"},
+     "FILE:2: 256 does not fit in 8 bits"},
+    {"missing_file",
+     "",
+     {"--input", "FILE.none"},
+     "Cannot read file FILE.none:\nNo such file or directory."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(badInputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the engine's plain search gives from the same start.
+std::string PlainBytes(std::uint32_t n, std::uint32_t d, const std::vector<std::uint32_t>& start,
+                       std::uint32_t capacity = MaxCodeWords) {
+  static CodeTable table;
+  SetCodeTableCapacity(table, capacity);
+  try {
+    RunPlainSearch(table, n, d, nullptr, start);
+  } catch (const Exception&) {
+  }
+  return BinaryCodeBytes(table);
+}
+
+TEST(StartFrom, BeginsWithTheStartWordsAndThePlainSearchAgrees) {
+  TempFolder folder;
+  const struct {
+    std::string file;
+    std::uint32_t n, d;
+    std::vector<std::uint32_t> start;
+  } cases[] = {
+      {"# handed out\n0x0F0\n0b111000000111\n", 12, 4, {0xF0, 0xE07}},
+      {"3\n", 10, 3, {3}},  // weight below D: 0 stays out
+      {"  0 = $000 = 0b0000000000\r\n1023 = $3FF = 0b1111111111\r\n", 10, 5, {0, 1023}},
+      {"", 11, 4, {}},  // an empty start file: the search as without one
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(folder.File("start"), c.file);
+    const CliRun run = RunArgs({"-n", std::to_string(c.n), "-d", std::to_string(c.d),
+                                "--start-from", folder.File("start"), "--format", "bin"});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.out, PlainBytes(c.n, c.d, c.start)) << c.file;
+    std::string begins;
+    for (std::uint32_t w : c.start) {
+      begins += {static_cast<char>(w), static_cast<char>(w >> 8), 0, 0};
+    }
+    EXPECT_EQ(run.out.substr(0, begins.size()), begins);
+  }
+  const CliRun without = RunArgs({"-n", "11", "-d", "4", "--format", "bin"});
+  EXPECT_EQ(without.out, PlainBytes(11, 4, {}));
+}
+
+TEST(MaxWords, PastTheWindowsLimitAndTheLimitAtK) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::size_t words;
+    std::string err;
+  } cases[] = {
+      {{"-n", "20", "-d", "3", "--max-words", "100000"}, 0, 32768, ""},
+      {{"-n", "20", "-d", "3", "--max-words", "20000"},
+       3,
+       20000,
+       "codedistance-cli: Too many numbers (more than 20000)\n"},
+      {{"-n", "8", "-d", "4", "--max-words", "16"}, 0, 16, ""},
+      {{"-n", "8", "-d", "4", "--max-words", "15"},
+       3,
+       15,
+       "codedistance-cli: Too many numbers (more than 15)\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--format", "bin"});
+    const CliRun run = RunArgs(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
+    EXPECT_EQ(run.err, c.err);
+    ASSERT_EQ(run.out.size(), 4 * c.words) << args[5];
+    EXPECT_EQ(run.out, PlainBytes(std::stoul(args[1]), std::stoul(args[3]), {},
+                                  static_cast<std::uint32_t>(std::stoul(args[5]))));
+  }
+}
+
+TEST(MaxWords, StartWordsBeyondTheLimitFillIt) {
+  TempFolder folder;
+  test::WriteFile(folder.File("start"), "1\n2\n4\n");
+  const CliRun run = RunArgs({"-n", "8", "-d", "1", "--max-words", "2", "--start-from",
+                              folder.File("start"), "--format", "bin"});
+  EXPECT_EQ(run.exitCode, 3) << Describe(run);
+  EXPECT_EQ(run.out, std::string("\x01\0\0\0\x02\0\0\0", 8));
+}
+
+}  // namespace
+}  // namespace cdist
