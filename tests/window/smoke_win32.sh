@@ -13,9 +13,11 @@ work=$(cd "$work" && pwd)
 rm -f "$work"/code.txt "$work"/code.bin
 
 step=start
+pid=
 fail() {
   echo "smoke test failed at '$step': $*" >&2
   command -v import >/dev/null && import -window root "$work/failed-$step.png" 2>/dev/null || true
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null
   exit 1
 }
 
