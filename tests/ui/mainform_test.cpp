@@ -1,6 +1,6 @@
-// @brief What only the Qt window shows: its fonts, its layout after a resize, the caret keys of an
-// edit box, the list's scroll bar and its refill as one batch. The window's behaviour on every
-// backend is tested in tests/window.
+// @brief What only the Qt window shows: its fonts, the caret keys of an edit box, the list's scroll
+// bar and its refill as one batch. The window's behaviour on every backend is tested in
+// tests/window.
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -9,8 +9,6 @@
 #include <QSignalSpy>
 
 #include "formfixture.h"
-#include "platform/qt/statusbar.h"
-#include "platform/qt/window.h"
 #include "ui/refreshlisting.h"
 
 namespace cdist::ui {
@@ -20,9 +18,6 @@ class MainFormTest : public QObject {
 
   FormFixture fixture;
   MainForm& form() { return *fixture.form; }
-  platform::qt::WindowWidget* windowWidget() {
-    return FormFixture::Widget<platform::qt::WindowWidget>(form().MainWindow);
-  }
 
  private slots:
   void init() { QVERIFY(fixture.Create()); }
@@ -38,20 +33,6 @@ class MainFormTest : public QObject {
     QVERIFY2(listFont.height() >= 12 && listFont.height() <= 14,
              qPrintable(QString::number(listFont.height())));
     QVERIFY(QFontInfo(list).fixedPitch());
-  }
-
-  void layoutFollowsTheWindowSize() {
-    platform::qt::WindowWidget* w = windowWidget();
-    w->resize(700, 600);
-    const QRect client = w->ClientRect();
-    QCOMPARE(FormFixture::Widget(form().ParamPanel)->geometry(),
-             QRect(0, 0, 100, client.height()));
-    QCOMPARE(FormFixture::Widget(form().ResultList)->geometry(),
-             QRect(100, 0, 600, client.height()));
-    QCOMPARE(w->Bar()->geometry().bottom(), 599);
-
-    w->resize(50, 50);
-    QCOMPARE(w->frameGeometry().size(), QSize(250, 420));
   }
 
   void aListTooLongForItsHeightShowsItsScrollBar() {

@@ -18,6 +18,10 @@ enum Modifiers : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 // Shows the window and waits until it is active; false when it never became so.
 bool ShowAndActivate(platform::Window& window);
 
+// Gives the window a client area (status bar included) of that size, as dragging its frame
+// would: the window system may keep it from getting smaller than its smallest size.
+void ResizeClient(platform::Window& window, int width, int height);
+
 // A left click in the middle of the control; a disabled one takes none.
 void Click(platform::Control& control);
 // A click that waits in the queue until the next pump, as one the user made meanwhile.

@@ -78,6 +78,20 @@ TEST_F(WindowTest, StartUpState) {
   EXPECT_NEAR(centre.y, screen.y, 1);
 }
 
+TEST_F(WindowTest, LayoutFollowsTheWindowSize) {
+  MainForm& f = *form;
+  driver::ResizeClient(*f.MainWindow, 700, 600);
+  const platform::Rect client = f.MainWindow->ClientRect();
+  EXPECT_EQ(client.width, 700);
+  EXPECT_EQ(f.ParamPanel->Bounds(), (platform::Rect{0, 0, 100, client.height}));
+  EXPECT_EQ(f.ResultList->Bounds(), (platform::Rect{100, 0, 600, client.height}));
+  EXPECT_EQ(f.MainWindow->StatusBarBounds().Bottom(), 600);
+  EXPECT_EQ(f.MainWindow->StatusBarBounds().width, 700);
+
+  driver::ResizeClient(*f.MainWindow, 50, 50);
+  EXPECT_EQ(f.MainWindow->OuterRect().Extent(), (platform::Size{250, 420}));
+}
+
 struct TabCase {
   const char* name;
   bool running;

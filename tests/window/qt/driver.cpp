@@ -43,6 +43,11 @@ bool ShowAndActivate(platform::Window& window) {
   return QTest::qWaitForWindowActive(widget);
 }
 
+void ResizeClient(platform::Window& window, int width, int height) {
+  platform::qt::Widget(window)->resize(width, height);
+  platform::PumpMessages();
+}
+
 void Click(platform::Control& control) {
   QTest::mouseClick(platform::qt::Widget(control), Qt::LeftButton);
   platform::PumpMessages();

@@ -97,6 +97,16 @@ bool ShowAndActivate(platform::Window& window) {
   return GetActiveWindow() == hwnd;
 }
 
+void ResizeClient(platform::Window& window, int width, int height) {
+  HWND hwnd = platform::win32::Handle(window);
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  platform::PumpMessages();
+}
+
 void Click(platform::Control& control) {
   HWND hwnd = platform::win32::Handle(control);
   if (Usable(hwnd)) {
