@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -27,7 +28,9 @@ std::string ReadInputBytes(const std::string& path) {
     return bytes;
   }
   errno = 0;
-  std::ifstream file(path, std::ios::binary);
+  // Through a path, a UTF-8 name reaches Windows' wide file functions.
+  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
   if (!file) {
     throw Exception("Cannot read file " + path + ":\n" +
                     (errno != 0 ? std::strerror(errno) : "it cannot be opened") + ".");

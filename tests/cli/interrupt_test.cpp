@@ -301,9 +301,16 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 130) << Describe(run);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [12] s\\.  Compared pairs: [0-9]+%)+"
-                                                   "\r\ncodedistance-cli: Process stopped!\r\n")))
-      << run.err;
+  if (test::CliOnWindows()) {
+    EXPECT_TRUE(std::regex_match(
+        Squeezed(run.err),
+        std::regex("(Time:[12]s\\.Comparedpairs:[0-9]+%)+codedistance-cli:Processstopped!")))
+        << run.err;
+  } else {
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [12] s\\.  Compared pairs: [0-9]+%)+"
+                                                     "\r\ncodedistance-cli: Process stopped!\r\n")))
+        << run.err;
+  }
   EXPECT_EQ(test::ReadFile(folder.File("copy.bin")), bytes);
 }
 
