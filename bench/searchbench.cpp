@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/peakmemory.h"
 #include "cli/options.h"
@@ -89,10 +90,47 @@ std::string CpuModel() {
 
 void Usage() {
   std::printf(
-      "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R]\n"
+      "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R] [--case N D]...\n"
+      "       codedistance-bench --domain [--from N] [--to N] [--slowest K]\n"
       "  --no-plain   skip the plain search (it takes several minutes)\n"
       "  --threads K  the threads of the parallel runs, 1 to 256 (default: all cores)\n"
-      "  --repeat R   time each fast run R times and keep the best, 1 to 1000 (default 1)\n");
+      "  --repeat R   time each fast run R times and keep the best, 1 to 1000 (default 1)\n"
+      "  --case N D   this case instead of the fixed table, with no analysis (repeatable;\n"
+      "               plain too unless --no-plain)\n"
+      "  --domain     time the fast search on one thread for every D of every N from --from\n"
+      "               to --to (16 and 32) and print the --slowest K pairs (default 10)\n");
+}
+
+// Every pair of the domain on one thread, the slowest first.
+int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest) {
+  struct Timing {
+    std::uint32_t n, d, words;
+    bool full;
+    double seconds;
+  };
+  SearchOptions one;
+  one.threads = 1;
+  SetCodeTableCapacity(oneTable, MaxCodeWords);
+  std::vector<Timing> timings;
+  const Clock::time_point start = Clock::now();
+  for (std::uint32_t n = from; n <= to; ++n) {
+    for (std::uint32_t d = 1; d <= n; ++d) {
+      const Run run = Timed([&] { RunSearch(oneTable, n, d, nullptr, one); });
+      timings.push_back({n, d, oneTable.count, !run.failure.empty(), run.seconds});
+    }
+  }
+  const double total = std::chrono::duration<double>(Clock::now() - start).count();
+  std::sort(timings.begin(), timings.end(),
+            [](const Timing& a, const Timing& b) { return a.seconds > b.seconds; });
+  std::printf("CPU: %s; kernel %s; one thread; N = %u..%u, every D: %.1f s in all\n\n",
+              CpuModel().c_str(), KernelFor(Kernel::Auto).name, from, to, total);
+  std::printf("| N | D | words | end | fast, 1 thread |\n|---|---|---|---|---|\n");
+  for (std::size_t i = 0; i < timings.size() && i < slowest; ++i) {
+    const Timing& t = timings[i];
+    std::printf("| %u | %u | %u | %s | %.3f s |\n", t.n, t.d, t.words, t.full ? "full" : "done",
+                t.seconds);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -101,6 +139,9 @@ int main(int argc, char** argv) {
   bool plain = true;
   unsigned threads = std::min(AllCores(), MaxSearchThreads);
   std::uint32_t repeat = 1;
+  bool domain = false;
+  std::uint32_t from = 16, to = 32, slowest = 10;
+  std::vector<Case> chosen;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
@@ -110,6 +151,18 @@ int main(int argc, char** argv) {
         threads = cli::ParseStrictNumber(arg, argv[++i], 1, MaxSearchThreads);
       } else if (arg == "--repeat" && i + 1 < argc) {
         repeat = cli::ParseStrictNumber(arg, argv[++i], 1, MaxRepeat);
+      } else if (arg == "--domain") {
+        domain = true;
+      } else if (arg == "--from" && i + 1 < argc) {
+        from = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
+      } else if (arg == "--to" && i + 1 < argc) {
+        to = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
+      } else if (arg == "--slowest" && i + 1 < argc) {
+        slowest = cli::ParseStrictNumber(arg, argv[++i], 1, 32 * 33 / 2);
+      } else if (arg == "--case" && i + 2 < argc) {
+        const std::uint32_t n = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
+        const std::uint32_t d = cli::ParseStrictNumber(arg, argv[++i], 1, n);
+        chosen.push_back({n, d, true});
       } else {
         Usage();
         return arg == "--help" ? 0 : 2;
@@ -119,6 +172,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "codedistance-bench: %s\n", e.message.c_str());
     return 2;
   }
+  if (domain) {
+    if (from > to) {
+      std::fprintf(stderr, "codedistance-bench: --from %u lies past --to %u\n", from, to);
+      return 2;
+    }
+    return Domain(from, to, slowest);
+  }
+  const bool analyse = chosen.empty();
+  if (chosen.empty()) chosen.assign(std::begin(Cases), std::end(Cases));
 
   SearchOptions one;
   one.threads = 1;
@@ -134,7 +196,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   bool allSame = true;
-  for (const Case& c : Cases) {
+  for (const Case& c : chosen) {
     Run plainRun;
     const bool withPlain = plain && c.withPlain;
     for (CodeTable* table : {&plainTable, &oneTable, &allTable}) {
@@ -168,6 +230,7 @@ int main(int argc, char** argv) {
   std::printf("\nPeak resident memory: %.1f MiB. %s\n", bench::PeakResidentMiB(),
               allSame ? "Every run gave the same words." : "SOME RUNS DIFFER.");
 
+  if (!analyse) return allSame ? 0 : 1;
   std::printf(
       "\n| code | words | pairs | analysis, 1 thread | analysis, %u threads | minimum "
       "distance |\n|---|---|---|---|---|---|\n",

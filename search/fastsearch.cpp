@@ -84,7 +84,7 @@ void SequentialPass(CodeTable& table, const PassShape& shape, const KernelOps& k
                     const ProgressPoll* poll, const SearchOptions& options) {
   ThreadWalker& mine = ThisThreadWalker();
   mine.pass = ++passCounter;
-  mine.walker.Start(shape, kernel, table.words, table.count);
+  mine.walker.Start(shape, kernel, options.walk, table.words, table.count);
   SliceSizer sizer(options.sliceCandidates);
   WalkOutput out;
   out.table = &table;
@@ -133,6 +133,7 @@ class ParallelPass {
       : table_(table),
         shape_(shape),
         kernel_(kernel),
+        tuning_(options.walk),
         poll_(poll),
         slotCount_(SlotsPerThread * threads),
         slots_(SliceStore(slotCount_)),
@@ -179,7 +180,7 @@ class ParallelPass {
     const std::uint32_t snapshot = published_.load(std::memory_order_acquire);
     if (mine.pass != pass_ || mine.walker.WordsSeen() > snapshot) {
       mine.pass = pass_;
-      mine.walker.Start(shape_, kernel_, table_.words, snapshot);
+      mine.walker.Start(shape_, kernel_, tuning_, table_.words, snapshot);
     } else {
       mine.walker.Extend(table_.words, mine.walker.WordsSeen(), snapshot);
     }
@@ -268,7 +269,7 @@ class ParallelPass {
       // Too many survivors: the snapshot was far behind. The rest goes the sequential way.
       ThreadWalker& mine = ThisThreadWalker();
       mine.pass = pass_;
-      mine.walker.Start(shape_, kernel_, table_.words, table_.count);
+      mine.walker.Start(shape_, kernel_, tuning_, table_.words, table_.count);
       WalkOutput out;
       out.table = &table_;
       mine.walker.Walk(CombinationRank(slot.resume, shape_.n), slot.end, out);
@@ -284,6 +285,7 @@ class ParallelPass {
   CodeTable& table_;
   const PassShape shape_;
   const KernelOps& kernel_;
+  const WalkTuning tuning_;
   const ProgressPoll* poll_;
   const std::size_t slotCount_;
   Slice* const slots_;

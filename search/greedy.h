@@ -8,6 +8,7 @@
 
 #include "search/codetable.h"
 #include "search/progress.h"
+#include "search/walktuning.h"
 
 namespace cdist {
 
@@ -22,6 +23,8 @@ struct SearchOptions {
   // Candidates per slice of work between two polls; 0 sizes the slices by time (a few ms).
   // Tests set it small so that slices and commits interleave a lot.
   std::uint64_t sliceCandidates = 0;
+  // How the walk prunes; the words never depend on it.
+  WalkTuning walk;
 };
 
 // Settings of SearchWeightClasses and RunSearch for the rest of the program run; set them

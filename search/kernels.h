@@ -21,23 +21,28 @@ struct NodeShape {
 
 inline constexpr std::uint32_t NoKiller = 0xFFFFFFFFu;
 inline constexpr std::int32_t MaxExactLeftOut = 12;
-inline constexpr std::uint32_t MaxExactWords = 64;
+inline constexpr std::uint32_t MaxExactWords = 128;
 
 // How far the exact test of a node may go: it looks at the maxWords (at most MaxExactWords)
 // words that demand the most per open position, and gives up, calling the node open, after
 // `budget` steps of its search.
 struct LeftOutLimits {
   std::uint32_t maxWords = MaxExactWords;
-  std::uint32_t budget = 0xFFFFFFFFu;
+  std::uint32_t budget = 0xFFFFFFFFu;  // per search: the node's, and each child's
+  // Whether an open node gets the children test too (LeftOutVerdict::openChildren).
+  bool children = false;
 };
 
 struct LeftOutVerdict {
   bool open = true;
   std::uint32_t steps = 0;  // of the search, for the caller to weigh the test's cost
+  // The children (prefix | 1 << q for q in high: the leaves whose lowest free position is q)
+  // that may hold an open leaf; one outside it has none. All ones when not asked for.
+  std::uint32_t openChildren = 0xFFFFFFFFu;
 };
 
 // The room the exact test needs beside a list of n words.
-inline constexpr std::uint32_t LeftOutScratch(std::uint32_t n) { return 2 * n + 32; }
+inline constexpr std::uint32_t LeftOutScratch(std::uint32_t n) { return 3 * n + 48; }
 
 struct FilterResult {
   std::uint32_t kept = 0;

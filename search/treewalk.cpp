@@ -66,47 +66,6 @@ void Positions(std::uint32_t word, std::uint8_t* positions) {
   }
 }
 
-// The cover test needs a pass over the list. Below a few children it costs more than visiting
-// them, and with many positions left out it seldom succeeds; where it kills less than a third
-// of the nodes it tries, by the number of positions they leave out, it is left out.
-constexpr std::int32_t CoverMinChildren = 2;
-constexpr std::uint32_t CoverRounds = 2;
-constexpr std::uint32_t CoverProbes = 64;  // tries before its success rate counts
-
-// Where the filter's own tests (a killer, the tight words) kill fewer than one node in
-// FilterRareKills of those that leave out as many positions, they are left out there.
-constexpr std::uint32_t FilterProbes = 256;
-constexpr std::uint32_t FilterRareKills = 64;
-
-// Nodes whose leaves leave out this many free positions or fewer always get the exact test;
-// above that it runs only where it pays (below).
-constexpr std::int32_t ExactLeftOut = 4;
-// The same for the test of a node's later children together, whose list is longer and whose
-// search costs more.
-constexpr std::int32_t RestLeftOut = 3;
-static_assert(ExactLeftOut < MaxExactLeftOut && RestLeftOut <= ExactLeftOut);
-
-// The exact test of later children takes a list of at most MaxExactWords words; a longer one
-// that the filter is unlikely to bring down that far is not tried.
-constexpr std::uint32_t RestMaxWords = 2 * MaxExactWords;
-
-// Above ExactLeftOut the search runs over the words that demand the most and gives up after a
-// while; a node it leaves open is walked. Whether it runs at a height (positions left out) is
-// decided from a record of what it costs and saves there, in words passed over: a test costs
-// ScanWork per word of its list and StepWork per step of its search (their times against the
-// filter's pass), and saves the work below the nodes it kills.
-constexpr LeftOutLimits SearchLimits{MaxExactWords, 2048};
-constexpr std::uint64_t ScanWork = 4;
-constexpr std::uint64_t StepWork = 30;
-// The record counts after SearchProbes tries. The first node killed, and one in
-// SearchProbeKills after, are walked anyway to see what the kills save; where the search does
-// not pay it still runs on one node in SearchSampling, and each node it kills there is walked.
-// Once the record holds SearchMemory tries it is halved, to follow the walk as it changes.
-constexpr std::uint32_t SearchProbes = 16;
-constexpr std::uint32_t SearchProbeKills = 32;
-constexpr std::uint32_t SearchSampling = 16;
-constexpr std::uint32_t SearchMemory = 4096;
-
 }  // namespace
 
 std::uint64_t Choose(std::uint32_t n, std::uint32_t k) {
@@ -148,22 +107,49 @@ std::uint32_t CombinationAt(std::uint64_t rank, std::uint32_t n, std::uint32_t w
   return word;
 }
 
-void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel,
+void AdaptiveGate::Tried(bool killed, std::uint64_t cost) {
+  ++tries_;
+  kills_ += killed ? 1u : 0u;
+  cost_ += cost;
+  // The record follows the walk as it is now: the code grows, and what pays changes. A
+  // benefit gate halves once it has measured a few kills.
+  if (tries_ >= tuning_.memory && (share_ != 0 || probes_ >= 2)) {
+    tries_ /= 2;
+    kills_ /= 2;
+    probes_ /= 2;
+    cost_ /= 2;
+    saved_ /= 2;
+  }
+}
+
+bool AdaptiveGate::Pays() const {
+  if (share_ != 0) return std::uint64_t{kills_} * share_ >= tries_;
+  // Each node it kills would have cost as much as those walked anyway, on the average.
+  const double savedPerKill = probes_ == 0 ? 0.0 : static_cast<double>(saved_) / probes_;
+  return kills_ * savedPerKill >= static_cast<double>(cost_);
+}
+
+void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const WalkTuning& tuning,
                        const std::uint32_t* words, std::uint32_t count) {
   shape_ = shape;
   kernel_ = &kernel;
+  tuning_ = tuning;
+  tuning_.exactLeftOut = std::clamp(tuning_.exactLeftOut, 0, MaxExactLeftOut);
+  tuning_.restLeftOut = std::clamp(tuning_.restLeftOut, 0, tuning_.exactLeftOut);
   wordMask_ = shape.n >= 32 ? 0xFFFFFFFFu : (1u << shape.n) - 1u;
   rootKilled_ = false;
   sizes_[0] = 0;
   deadPositions_[0] = 0;
   forcedIn_[0] = 0;
+  openChildren_[0] = 0xFFFFFFFFu;
   seen_ = 0;
-  for (std::uint32_t& tries : coverTries_) tries = 0;
-  for (std::uint32_t& kills : coverKills_) kills = 0;
-  for (std::uint32_t& tries : filterTries_) tries = 0;
-  for (std::uint32_t& kills : filterKills_) kills = 0;
-  for (std::uint32_t& skips : filterSkips_) skips = 0;
-  for (SearchRecord& record : search_) record = SearchRecord{};
+  for (AdaptiveGate& gate : killerGates_) {
+    gate.Reset(tuning.killerTests, tuning.killerGate, std::max(1u, tuning.killerRareKills));
+  }
+  for (AdaptiveGate& gate : coverGates_) {
+    gate.Reset(tuning.coverTest, tuning.coverGate, std::max(1u, tuning.coverShare));
+  }
+  for (AdaptiveGate& gate : searchGates_) gate.Reset(tuning.boundedSearch, tuning.searchGate, 0);
   Extend(words, 0, count);
 }
 
@@ -200,6 +186,8 @@ void TreeWalker::Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out) {
   out_ = nullptr;
 }
 
+std::int32_t TreeWalker::Child::LeftOut() const { return BitCount(high) - remaining; }
+
 void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
                       bool onEnd) {
   const std::uint32_t w = shape_.w;
@@ -212,160 +200,168 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
   // A node that leaves out few positions was tested whole when it was made.
-  bool restTested = depth > 0 && BitCount(free) - remaining <= RestLeftOut;
-  for (std::uint32_t children = RangeMask(lo, last) & ViableChildren(alive, remaining);
+  bool restTested =
+      !tuning_.restTest || (depth > 0 && BitCount(free) - remaining <= tuning_.restLeftOut);
+  for (std::uint32_t children =
+           RangeMask(lo, last) & ViableChildren(alive, remaining) & openChildren_[depth];
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
-    const bool childOnBegin = onBegin && q == lo;
-    const bool childOnEnd = onEnd && q == hi;
-    const std::uint32_t child = prefix | 1u << q;
     // The leaves below the child take their other positions from those still alive.
-    const std::uint32_t high = PositionsAfter(q, alive);
-    if (!restTested && depth + 2 < w && BitCount(high) - (remaining - 1) <= RestLeftOut &&
-        !childOnBegin && !childOnEnd && sizes_[depth] <= RestMaxWords) {
+    const Child c{depth,        prefix | 1u << q,     PositionsAfter(q, alive), remaining - 1,
+                  onBegin && q == lo, onEnd && q == hi};
+    if (!restTested && depth + 2 < w && c.LeftOut() <= tuning_.restLeftOut && !c.onBegin &&
+        !c.onEnd && sizes_[depth] <= tuning_.restMaxWords) {
       // This child and the later ones leave out as many positions as one another (each later
       // child one more before it and one fewer after): together they are one node of this
       // prefix, with the positions from q on. One exact test of it usually rules them all out.
       restTested = true;
-      if (!RestOpen(depth, prefix, high | 1u << q, remaining)) return;
+      if (!RestOpen(depth, prefix, c.high | 1u << q, remaining)) return;
     }
-    if (depth + 2 == w) {
-      Settle(depth, child, high, childOnBegin, childOnEnd);
-    } else if (BitCount(high) == remaining - 1 && !childOnBegin && !childOnEnd) {
-      // One leaf is left below the child: it needs a word that rejects it, not the list.
-      if (!SingleLeaf(depth, child | high)) return;
-    } else {
-      const NodeShape shape{child, high, remaining - 1, BitCount(high),
-                            static_cast<std::int32_t>(shape_.d)};
-      Reserve(depth + 1, sizes_[depth]);
-      const std::int32_t leftOut = BitCount(high) - (remaining - 1);
-      const bool full = FullFilter(leftOut);
-      work_ += sizes_[depth];
-      const FilterResult f = (full ? kernel_->filter : kernel_->keepFilter)(
-          lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
-      if (f.killer != NoKiller) {
-        // Neighbouring nodes are alike: the word that killed this one goes first next time.
-        std::swap(lists_[depth][0], lists_[depth][f.killer]);
-        ++filterKills_[leftOut];
-        continue;
-      }
-      // Every leaf leaves out |high| - (remaining - 1) free positions, the dead ones among
-      // them, and all inside each word one position short of killing the node.
-      const std::uint32_t excludable = high & f.excludable;
-      if (BitCount(excludable) < leftOut || (f.deadChildren & high & ~excludable) != 0) {
-        if (full) ++filterKills_[leftOut];
-        continue;
-      }
-      if (leftOut == 1 && !childOnBegin && !childOnEnd) {
-        // Each leaf leaves out one position, and the words that reject some leaf are all
-        // tight: the open leaves are those that leave out a position of `excludable`.
-        if (!LeaveOneOut(depth, lists_[depth + 1].data(), f.kept, child | high, excludable)) {
-          return;
-        }
-        continue;
-      }
-      if (leftOut == 2 && !childOnBegin && !childOnEnd &&
-          (out_->table == nullptr || shape_.d > 4)) {
-        if (!LeaveTwoOut(depth, lists_[depth + 1].data(), f.kept, child, high, excludable)) {
-          return;
-        }
-        continue;
-      }
-      const std::uint32_t dead = f.deadChildren & high;
-      if (leftOut <= ExactLeftOut && f.kept <= MaxExactWords &&
-          !LeftOut(depth + 1, f.kept, shape, dead, excludable, LeftOutLimits{}).open) {
-        continue;
-      }
-      bool searched = false;
-      bool probe = false;
-      const SearchUse use = leftOut > ExactLeftOut && leftOut <= MaxExactLeftOut
-                                ? SearchUseAt(leftOut)
-                                : SearchUse::Off;
-      if (use != SearchUse::Off) {
-        SearchRecord& record = search_[leftOut];
-        const std::uint64_t before = work_;
-        searched = LeftOut(depth + 1, f.kept, shape, dead, excludable, SearchLimits).open;
-        record.cost += work_ - before;
-        ++record.tries;
-        if (!searched) {
-          // Where it runs, the first node it kills and one in SearchProbeKills after are
-          // walked anyway to learn what it saves; where it only samples, every one.
-          probe = use == SearchUse::Sample || record.kills % SearchProbeKills == 0;
-          ++record.kills;
-          if (!probe) continue;
-        }
-      }
-      sizes_[depth + 1] = f.kept;
-      deadPositions_[depth + 1] = f.deadChildren;
-      forcedIn_[depth + 1] = high & ~excludable;
-      const std::uint64_t before = work_;
-      // After the search has found the node open, a few words seldom reject it all.
-      if (searched || leftOut <= ExactLeftOut ||
-          !Covered(depth + 1, child, high & ~f.deadChildren)) {
-        Node(depth + 1, child, high, childOnBegin, childOnEnd);
-      }
-      if (probe) {
-        search_[leftOut].saved += work_ - before;
-        ++search_[leftOut].probes;
-      }
+    const Verdict v = Judge(c);
+    switch (v.kind) {
+      case Verdict::Dead:
+        break;
+      case Verdict::LastPosition:
+        Settle(depth, c.prefix, c.high, c.onBegin, c.onEnd);
+        break;
+      case Verdict::OneLeaf:
+        SingleLeaf(depth, c.prefix | c.high);
+        break;
+      case Verdict::LeaveOneOut:
+        LeaveOneOut(depth, c.prefix | c.high, v.excludable);
+        break;
+      case Verdict::LeaveTwoOut:
+        LeaveTwoOut(depth, c.prefix, c.high, v.excludable);
+        break;
+      case Verdict::Descend:
+        Node(depth + 1, c.prefix, c.high, c.onBegin, c.onEnd);
+        break;
     }
+    // A node the search killed, walked anyway: what the kill saves.
+    if (v.probe >= 0) searchGates_[v.probe].Probed(work_ - v.probeFrom);
     if (out_->full) return;
   }
+}
+
+TreeWalker::Verdict TreeWalker::Judge(const Child& c) {
+  if (c.depth + 2 == shape_.w) return {Verdict::LastPosition};
+  if (tuning_.leafEnumerators && c.LeftOut() == 0 && !c.onBegin && !c.onEnd) {
+    // It needs a word that rejects its one leaf, not a list.
+    return {Verdict::OneLeaf};
+  }
+  return JudgeList(c);
+}
+
+TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
+  const std::uint32_t depth = c.depth;
+  const std::int32_t leftOut = c.LeftOut();
+  const NodeShape shape{c.prefix, c.high, c.remaining, BitCount(c.high),
+                        static_cast<std::int32_t>(shape_.d)};
+  Reserve(depth + 1, sizes_[depth]);
+  AdaptiveGate& killerGate = killerGates_[leftOut];
+  const bool full = killerGate.Next() != AdaptiveGate::Use::Off;
+  work_ += sizes_[depth];
+  const FilterResult f = (full ? kernel_->filter : kernel_->keepFilter)(
+      lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
+  if (f.killer != NoKiller) {
+    // Neighbouring nodes are alike: the word that killed this one goes first next time.
+    std::swap(lists_[depth][0], lists_[depth][f.killer]);
+    killerGate.Tried(true);
+    return {};
+  }
+  // Every leaf leaves out |high| - remaining free positions, the dead ones among them, and
+  // all inside each tight word.
+  const std::uint32_t excludable = c.high & f.excludable;
+  const bool killed =
+      BitCount(excludable) < leftOut || (f.deadChildren & c.high & ~excludable) != 0;
+  if (full) killerGate.Tried(killed);
+  if (killed) return {};
+  sizes_[depth + 1] = f.kept;
+  if (tuning_.leafEnumerators && !c.onBegin && !c.onEnd) {
+    if (leftOut == 1) return {Verdict::LeaveOneOut, excludable};
+    if (leftOut == 2) return {Verdict::LeaveTwoOut, excludable};
+  }
+  const std::uint32_t dead = f.deadChildren & c.high;
+  const std::int32_t exactUpTo = tuning_.exactTest ? tuning_.exactLeftOut : -1;
+  // What the test learns of the children spares them their own filter where it rules them out.
+  std::uint32_t openChildren = 0xFFFFFFFFu;
+  if (leftOut <= exactUpTo) {
+    // With more words than it reads, the test keeps those that demand the most: "closed" is
+    // still exact, and it mostly is.
+    LeftOutLimits limits;
+    limits.children = tuning_.childrenTest;
+    const LeftOutVerdict verdict = LeftOut(depth + 1, f.kept, shape, dead, excludable, limits);
+    if (!verdict.open) return {};
+    openChildren = verdict.openChildren;
+  }
+  bool searched = false;
+  std::int32_t probe = -1;
+  if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut) {
+    AdaptiveGate& gate = searchGates_[leftOut];
+    const AdaptiveGate::Use use = gate.Next();
+    if (use != AdaptiveGate::Use::Off) {
+      const std::uint64_t before = work_;
+      const LeftOutVerdict verdict = LeftOut(
+          depth + 1, f.kept, shape, dead, excludable,
+          LeftOutLimits{tuning_.searchWords, tuning_.searchBudget, tuning_.childrenTest});
+      searched = verdict.open;
+      openChildren = verdict.openChildren;
+      // Where it runs, the first node it kills and one in searchProbeKills after are walked
+      // anyway to learn what it saves; where it only samples, every one.
+      const bool probed =
+          !searched && (use == AdaptiveGate::Use::Sample ||
+                        (tuning_.boundedSearch == Gate::Auto &&
+                         gate.Kills() % std::max(1u, tuning_.searchProbeKills) == 0));
+      gate.Tried(!searched, work_ - before);
+      if (!searched && !probed) return {};
+      if (probed) probe = leftOut;
+    }
+  }
+  deadPositions_[depth + 1] = f.deadChildren;
+  forcedIn_[depth + 1] = c.high & ~excludable;
+  // A probe walks the node as if the search had not run.
+  openChildren_[depth + 1] = probe >= 0 ? 0xFFFFFFFFu : openChildren;
+  const std::uint64_t probeFrom = work_;
+  // After the search has found the node open, a few words seldom reject it all; the exact
+  // test's heights are left to it.
+  if (!searched && leftOut > tuning_.exactLeftOut &&
+      Covered(depth + 1, c.prefix, c.high & ~f.deadChildren)) {
+    return {Verdict::Dead, 0, probe, probeFrom};
+  }
+  return {Verdict::Descend, excludable, probe, probeFrom};
 }
 
 bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
   const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
   // The node has |alive| - (r - 1) viable children.
-  if (BitCount(alive) - (r - 1) < CoverMinChildren) return false;
-  const std::int32_t leftOut = std::min(BitCount(alive) - r, 32);
-  std::uint32_t& tries = coverTries_[leftOut];
-  std::uint32_t& kills = coverKills_[leftOut];
-  if (tries >= CoverProbes && kills * 3 < tries) {
-    // Mostly in vain at this height: try again now and then in case the code has changed.
-    if ((++tries & 1023u) != 0) return false;
-    tries = kills = 0;
-  }
-  ++tries;
-  work_ += CoverRounds * sizes_[depth];
-  const bool covered = kernel_->covered(lists_[depth].data(), sizes_[depth], prefix, alive, 0, r,
-                                        static_cast<std::int32_t>(shape_.d), CoverRounds);
-  if (covered) ++kills;
-  if (tries >= (1u << 20)) {
-    tries /= 2;
-    kills /= 2;
-  }
+  if (BitCount(alive) - (r - 1) < tuning_.coverMinChildren) return false;
+  AdaptiveGate& gate = coverGates_[std::clamp(BitCount(alive) - r, 0, 32)];
+  if (gate.Next() == AdaptiveGate::Use::Off) return false;
+  work_ += tuning_.coverRounds * sizes_[depth];
+  const bool covered =
+      kernel_->covered(lists_[depth].data(), sizes_[depth], prefix, alive, 0, r,
+                       static_cast<std::int32_t>(shape_.d), tuning_.coverRounds);
+  gate.Tried(covered);
   return covered;
 }
 
-void TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open,
+bool TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open,
                         bool onBegin, bool onEnd) {
   const std::uint32_t w = shape_.w;
   if (onBegin) open &= ~((1u << begin_[w - 1]) - 1u);
   if (onEnd) open &= (1u << end_[w - 1]) - 1u;
-  if (open == 0) return;
+  if (open == 0) return true;
   work_ += sizes_[listDepth];
   open = kernel_->openPositions(lists_[listDepth].data(), sizes_[listDepth], prefix, shape_.d,
                                 open);
+  const std::uint32_t since = TableCount();
   for (; open != 0; open &= open - 1) {
-    if (!Emit(prefix | (open & (0u - open)), listDepth)) return;
-    // Two leaves of one node lie at distance 2: above that, the first open one is the only.
-    if (out_->table != nullptr && shape_.d > 2) return;
-  }
-}
-
-bool TreeWalker::FullFilter(std::int32_t leftOut) {
-  std::uint32_t& tries = filterTries_[leftOut];
-  std::uint32_t& kills = filterKills_[leftOut];
-  // One in 1024 of the nodes where they are left out still runs them, so that a change in the
-  // code shows.
-  if (tries >= FilterProbes && kills * FilterRareKills < tries &&
-      (++filterSkips_[leftOut] & 1023u) != 0) {
-    return false;
-  }
-  ++tries;
-  if (tries >= (1u << 20)) {
-    tries /= 2;
-    kills /= 2;
+    const std::uint32_t leaf = prefix | (open & (0u - open));
+    if (NearNewWords(leaf, since)) continue;
+    if (!Emit(leaf, listDepth)) return false;
+    // Its leaves lie at distance 2 from one another: above that, the first accepted one
+    // rejects the others.
+    if (out_->table != nullptr && shape_.d > 2) return true;
   }
   return true;
 }
@@ -387,8 +383,7 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   if (BitCount(excludable) < shape.freeCount - remaining || (dead & ~excludable) != 0) {
     return false;
   }
-  return f.kept > MaxExactWords || LeftOut(depth + 1, f.kept, shape, dead, excludable,
-                                           LeftOutLimits{}).open;
+  return LeftOut(depth + 1, f.kept, shape, dead, excludable, LeftOutLimits{}).open;
 }
 
 LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,
@@ -399,49 +394,32 @@ LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,
   }
   const LeftOutVerdict verdict = kernel_->leftOutOpen(lists_[depth].data(), size, shape, dead,
                                                       excludable, limits, scratch_.data());
-  work_ += ScanWork * size + StepWork * verdict.steps;
+  work_ += tuning_.scanWork * size + tuning_.stepWork * verdict.steps;
   return verdict;
 }
 
-TreeWalker::SearchUse TreeWalker::SearchUseAt(std::int32_t leftOut) {
-  SearchRecord& record = search_[leftOut];
-  if (record.tries < SearchProbes) return SearchUse::On;
-  if (record.tries >= SearchMemory && record.probes >= 2) {
-    // The record follows the walk as it is now: the code grows, and the heights below may
-    // have switched.
-    record.tries /= 2;
-    record.kills /= 2;
-    record.probes /= 2;
-    record.cost /= 2;
-    record.saved /= 2;
-  }
-  // It pays where the nodes it kills would have cost more work than its tests: each as much as
-  // those walked anyway, on the average.
-  const double savedPerKill =
-      record.probes == 0 ? 0.0 : static_cast<double>(record.saved) / record.probes;
-  if (record.kills * savedPerKill >= static_cast<double>(record.cost)) return SearchUse::On;
-  // Elsewhere it still samples a few nodes, whose walk shows what it would save.
-  return (++record.skips % SearchSampling) == 0 ? SearchUse::Sample : SearchUse::Off;
-}
-
-bool TreeWalker::LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list,
-                             std::uint32_t size, std::uint32_t all, std::uint32_t open) {
+bool TreeWalker::LeaveOneOut(std::uint32_t depth, std::uint32_t all, std::uint32_t open) {
+  const std::uint32_t* list = lists_[depth + 1].data();
+  const std::uint32_t size = sizes_[depth + 1];
+  const std::uint32_t since = TableCount();
   // Leaving out a higher position gives a leaf that comes earlier.
   for (; open != 0; open &= ~(0x80000000u >> std::countl_zero(open))) {
     const std::uint32_t leaf = all & ~(0x80000000u >> std::countl_zero(open));
     // The kernel's word on what may be left out is trusted for speed, not for the result.
     work_ += size;
-    if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
-    if (!Emit(leaf, listDepth)) return false;
-    // Two of these leaves lie at distance 2: above that, the first open one is the only.
+    if (kernel_->anyCloser(list, size, leaf, shape_.d) || NearNewWords(leaf, since)) continue;
+    if (!Emit(leaf, depth)) return false;
+    // Its leaves lie at distance 2 from one another: above that, the first accepted one
+    // rejects the others.
     if (out_->table != nullptr && shape_.d > 2) return true;
   }
   return true;
 }
 
-bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
-                             std::uint32_t size, std::uint32_t prefix, std::uint32_t high,
+bool TreeWalker::LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uint32_t high,
                              std::uint32_t excludable) {
+  const std::uint32_t* list = lists_[depth + 1].data();
+  const std::uint32_t size = sizes_[depth + 1];
   // A leaf leaves out two positions a < b of `excludable` (the words that demand two hold
   // both); each word that demands one must hold a or b. partner[a]: the positions that every
   // such word without a holds.
@@ -462,6 +440,7 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
       partner[std::countr_zero(e)] &= y;
     }
   }
+  const std::uint32_t since = TableCount();
   // The leaf that leaves out higher positions comes first.
   const std::uint32_t all = prefix | high;
   for (std::uint32_t a = excludable; a != 0;) {
@@ -472,9 +451,11 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list,
       b &= ~(1u << lowB);
       const std::uint32_t leaf = all & ~(1u << lowA) & ~(1u << lowB);
       work_ += size;
-      if (kernel_->anyCloser(list, size, leaf, shape_.d)) continue;
-      if (!Emit(leaf, listDepth)) return false;
-      if (out_->table != nullptr) return true;
+      if (kernel_->anyCloser(list, size, leaf, shape_.d) || NearNewWords(leaf, since)) continue;
+      if (!Emit(leaf, depth)) return false;
+      // Its leaves lie at distance 2 or 4 from one another: above that, the first accepted
+      // one rejects the others.
+      if (out_->table != nullptr && shape_.d > 4) return true;
     }
   }
   return true;
@@ -494,6 +475,19 @@ bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
   }
   work_ += size;
   return Emit(leaf, depth);
+}
+
+std::uint32_t TreeWalker::TableCount() const {
+  return out_->table != nullptr ? out_->table->count : 0;
+}
+
+bool TreeWalker::NearNewWords(std::uint32_t leaf, std::uint32_t since) const {
+  const CodeTable* table = out_->table;
+  if (table == nullptr) return false;
+  for (std::uint32_t i = since; i < table->count; ++i) {
+    if (static_cast<std::uint32_t>(BitCount(table->words[i] ^ leaf)) < shape_.d) return true;
+  }
+  return false;
 }
 
 bool TreeWalker::Emit(std::uint32_t x, std::uint32_t listDepth) {

@@ -1,4 +1,31 @@
 // @brief The walk of one weight class as the tree of combinations, pruned by per-node word lists.
+//
+// The walk's terms:
+// - node: the candidates (its leaves) that share the lowest positions, its prefix. Its children
+//   place the next position in increasing order, so the leaves come in combination order.
+// - free positions (high): those above the prefix's last one that a leaf may still take; each
+//   leaf takes `remaining` of them and leaves out the others. The number left out is the
+//   node's height: a leaf is the free positions less a set of that many.
+// - list: the accepted words that may still come closer than d to some leaf of the node; a
+//   child's list is filtered from its parent's. Its order only decides how soon a leaf is
+//   rejected, never whether.
+// - reject: a word rejects a leaf closer than d to it; a leaf no word rejects is open.
+// - dead: a position is dead when one word rejects every leaf that takes it (it stays dead
+//   below, as that word only comes closer); a node is dead when every leaf is rejected.
+// - killer: one word that alone rejects every leaf of a node.
+// - demand: how many of its own free positions a leaf must leave out to get past a word; a
+//   word that demands nothing rejects no leaf. Its spare positions are its free ones less
+//   its demand.
+// - tight: a word that demands all that the leaves leave out; the positions outside it are
+//   forced into every leaf, and only those inside every tight word are excludable.
+// - cover: a few words that together reject every leaf, as counted by the cover test.
+// - exact test: a search over the sets to leave out for one that gives every word its demand;
+//   bounded (over the words that demand the most, with a step budget) above a height.
+// - children test: which children of a node the exact test found open can still hold an
+//   open leaf, decided from the same words; the others are not visited.
+// - rest: a node's children from the current one on, tested together as one node.
+//
+// Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +33,7 @@
 
 #include "search/codetable.h"
 #include "search/kernels.h"
+#include "search/walktuning.h"
 
 namespace cdist {
 
@@ -39,27 +67,50 @@ struct WalkOutput {
   std::uint32_t resume = 0;  // when full: the first survivor that did not fit
 };
 
-// A node of the tree fixes the lowest positions of its leaves, and its children place the next
-// position in increasing order, so the leaves come in combination order. The node's list holds
-// the words that may still come closer than d to one of its leaves: a word too close to every
-// leaf kills the node, and one too far from all of them is dropped below. A word that rejects
-// every leaf holding a position makes that position dead for the whole subtree, and a node
-// whose leaves cannot find enough live positions is dead too; so is one whose leaves a few
-// words reject together (the cover test).
-//
-// Seen the other way round, a leaf of a node is the node's free positions less a few it leaves
-// out, and a word lets a leaf through only when the leaf leaves out enough positions inside the
-// word. A word that demands as many as the leaves leave out names the only positions they may
-// leave out; the rest are forced into every leaf. Where the leaves leave out only a few
-// positions, an exact search over the positions to leave out decides whether any leaf is open,
-// for a child and for all of a node's later children at once. Where they leave out more, the
-// same search over the words that demand the most kills most nodes; it runs where it saves
-// more work than it costs, as measured on the way. Where the filter's own tests (a killer, the
-// tight words) hardly ever kill, they are left out. A child left with a single leaf
-// is tested by that leaf alone, and the last position of a node is settled for all its leaves in
-// one pass. Which words the list holds, and in which order, changes only how soon a leaf is
-// rejected, never whether it is.
-//
+// Decides, node by node, whether one pruning test runs: as its Gate forces, or (Auto) where
+// its record shows it pays, and on one node in `period` elsewhere, whose outcome is recorded
+// so that a change in the walk shows. A share gate pays where the test kills one try in
+// `share` or more; a benefit gate where the work saved below the nodes it killed (measured on
+// a few of them, walked anyway) exceeds the work of its tries.
+class AdaptiveGate {
+ public:
+  enum class Use { Off, On, Sample };
+
+  void Reset(Gate mode, const GateTuning& tuning, std::uint32_t share) {
+    *this = AdaptiveGate{};
+    mode_ = mode;
+    tuning_ = tuning;
+    share_ = share;
+  }
+  Use Next() {
+    if (mode_ != Gate::Auto) return mode_ == Gate::On ? Use::On : Use::Off;
+    if (tries_ < tuning_.probes || Pays()) return Use::On;
+    // A period of 0 never samples.
+    return tuning_.period != 0 && ++skips_ % tuning_.period == 0 ? Use::Sample : Use::Off;
+  }
+  // A try that ran, whether it killed, and its work.
+  void Tried(bool killed, std::uint64_t cost = 0);
+  // The work below a node the test killed, walked anyway.
+  void Probed(std::uint64_t saved) {
+    saved_ += saved;
+    ++probes_;
+  }
+  std::uint32_t Kills() const { return kills_; }
+
+ private:
+  bool Pays() const;
+
+  Gate mode_ = Gate::Auto;
+  GateTuning tuning_;
+  std::uint32_t share_ = 0;  // 0: a benefit gate
+  std::uint32_t tries_ = 0;
+  std::uint32_t kills_ = 0;
+  std::uint32_t skips_ = 0;
+  std::uint32_t probes_ = 0;
+  std::uint64_t cost_ = 0;
+  std::uint64_t saved_ = 0;
+};
+
 // Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
 // reached their size.
 class TreeWalker {
@@ -68,8 +119,8 @@ class TreeWalker {
   static constexpr std::uint32_t StoreSlack = 16;
 
   // Starts a pass with the words words[0, count) as the accepted ones.
-  void Start(const PassShape& shape, const KernelOps& kernel, const std::uint32_t* words,
-             std::uint32_t count);
+  void Start(const PassShape& shape, const KernelOps& kernel, const WalkTuning& tuning,
+             const std::uint32_t* words, std::uint32_t count);
   // Adds the words words[from, to) that were accepted since.
   void Extend(const std::uint32_t* words, std::uint32_t from, std::uint32_t to);
   std::uint32_t WordsSeen() const { return seen_; }
@@ -79,38 +130,64 @@ class TreeWalker {
   void Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out);
 
  private:
+  // A child of the node at `depth`: prefix | 1 << q, with the free positions `high` above q.
+  struct Child {
+    std::uint32_t depth;
+    std::uint32_t prefix;
+    std::uint32_t high;
+    std::int32_t remaining;  // positions each of its leaves takes from high
+    bool onBegin;
+    bool onEnd;
+    std::int32_t LeftOut() const;
+  };
+  // What the pruning step says of a child. Dead: no leaf is open. LastPosition, OneLeaf,
+  // LeaveOneOut, LeaveTwoOut: its few leaves are handed out by that enumerator. Descend: walk
+  // below it (its list is lists_[depth + 1]); probe when a test killed it and the walk
+  // measures what that saves.
+  struct Verdict {
+    enum Kind { Dead, LastPosition, OneLeaf, LeaveOneOut, LeaveTwoOut, Descend } kind = Dead;
+    std::uint32_t excludable = 0;
+    std::int32_t probe = -1;  // the height whose search gate gets the probe
+    std::uint64_t probeFrom = 0;  // the walk's work when the probe began
+  };
+
   // `free`: the positions above the last one of prefix that leaves below may still take.
   void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
             bool onEnd);
+  Verdict Judge(const Child& c);
+  // The filter of the child's list and the tests that read it.
+  Verdict JudgeList(const Child& c);
+
+  // The leaf enumerators: each hands out, in order, the open leaves of its child and knows
+  // when the first accepted one rejects all the others. False when the survivors are full.
   // The leaves prefix | 1 << q for q in `open`, judged by the list of the node at listDepth.
-  void Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open, bool onBegin,
+  bool Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open, bool onBegin,
               bool onEnd);
-  // A child whose leaves take all its live positions has one leaf. False when the survivors
-  // are full.
+  // A child whose leaves take all its live positions has one leaf.
   bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
+  // Leaves that leave out one position (all & ~(1 << e) for e in `open`) or two (prefix |
+  // high less two positions of `excludable`), judged by the child's list lists_[depth + 1].
+  bool LeaveOneOut(std::uint32_t depth, std::uint32_t all, std::uint32_t open);
+  bool LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uint32_t high,
+                   std::uint32_t excludable);
+  // Whether a leaf of an enumerator that has accepted words since the table held `since`
+  // lies closer than d to one of them.
+  bool NearNewWords(std::uint32_t leaf, std::uint32_t since) const;
+  // Hands a leaf no word rejects to the output; false when the survivors are full.
+  bool Emit(std::uint32_t x, std::uint32_t listDepth);
+  std::uint32_t TableCount() const;
+
   // Whether some leaf of prefix with `remaining` more positions from `rest` is open, judged
   // by the list of depth; uses the list of depth + 1 as room.
   bool RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
                 std::int32_t remaining);
-  // The open leaves of a child that leaves out one position (all & ~(1 << e) for e in `open`)
-  // or two (prefix | high less two positions of `excludable`), judged by the child's list,
-  // handed to the output in order; false when the survivors are full.
-  bool LeaveOneOut(std::uint32_t listDepth, const std::uint32_t* list, std::uint32_t size,
-                   std::uint32_t all, std::uint32_t open);
-  bool LeaveTwoOut(std::uint32_t listDepth, const std::uint32_t* list, std::uint32_t size,
-                   std::uint32_t prefix, std::uint32_t high, std::uint32_t excludable);
-  // Hands a leaf no word rejects to the output; false when the survivors are full.
-  bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // Whether a few words of the new node's list together reject all its leaves.
   bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
   // The exact test of a node whose list is the first `size` words of the list at depth.
   LeftOutVerdict LeftOut(std::uint32_t depth, std::uint32_t size, const NodeShape& shape,
                          std::uint32_t dead, std::uint32_t excludable,
                          const LeftOutLimits& limits);
-  // Whether the search over the most demanding words runs at nodes leaving out this many:
-  // where it pays, and now and then where it does not, to see whether that has changed.
-  enum class SearchUse { Off, On, Sample };
-  SearchUse SearchUseAt(std::int32_t leftOut);
+
   void Reserve(std::uint32_t depth, std::uint32_t size) {
     if (lists_[depth].size() < size + StoreSlack) Grow(depth, size);
   }
@@ -119,6 +196,7 @@ class TreeWalker {
 
   PassShape shape_;
   const KernelOps* kernel_ = nullptr;
+  WalkTuning tuning_;
   std::uint32_t wordMask_ = 0;
   bool rootKilled_ = false;
   std::uint32_t seen_ = 0;
@@ -126,28 +204,14 @@ class TreeWalker {
   std::uint32_t sizes_[32] = {};
   std::uint32_t deadPositions_[32] = {};
   std::uint32_t forcedIn_[32] = {};
-  // Whether the filter of a child that leaves out this many positions runs its own tests.
-  bool FullFilter(std::int32_t leftOut);
-  // How often the cover test was tried and how often it killed, by left-out positions.
-  std::uint32_t coverTries_[33] = {};
-  std::uint32_t coverKills_[33] = {};
-  // The same for the filter's own tests.
-  std::uint32_t filterTries_[33] = {};
-  std::uint32_t filterKills_[33] = {};
-  std::uint32_t filterSkips_[33] = {};
-  // The work of the walk, in words passed over, and by left-out positions what the search over
-  // the most demanding words costs and saves: the work of its tests, and the work below a few
-  // of the nodes it killed, walked anyway to see what it saves.
+  // The children the node's exact test left open.
+  std::uint32_t openChildren_[32] = {};
+  // By height: the filter's own tests, the cover test and the bounded search.
+  AdaptiveGate killerGates_[33];
+  AdaptiveGate coverGates_[33];
+  AdaptiveGate searchGates_[33];
+  // The work of the walk, in words passed over.
   std::uint64_t work_ = 0;
-  struct SearchRecord {
-    std::uint32_t tries = 0;
-    std::uint32_t kills = 0;
-    std::uint32_t skips = 0;
-    std::uint32_t probes = 0;
-    std::uint64_t cost = 0;
-    std::uint64_t saved = 0;
-  };
-  SearchRecord search_[33] = {};
   // Room for the exact test beside the list it reads; grows with the lists.
   std::vector<std::uint32_t> scratch_;
   std::uint8_t begin_[32] = {};

@@ -238,7 +238,8 @@ CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t pre
 CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
                                        const NodeShape& node, std::uint32_t dead,
                                        std::uint32_t openPositions, std::int32_t needed,
-                                       std::uint32_t* positions, std::uint32_t* wanted) {
+                                       std::uint32_t* positions, std::uint32_t* wanted,
+                                       std::uint32_t* grades) {
   const __m256i prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   const __m256i high = _mm256_set1_epi32(static_cast<int>(node.high));
   const __m256i deadV = _mm256_set1_epi32(static_cast<int>(dead));
@@ -268,37 +269,92 @@ CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
                         _mm256_permutevar8x32_epi32(held, lanes));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + count),
                         _mm256_permutevar8x32_epi32(demand, lanes));
+    // The grade 63 * demand / |held|, exact in single precision: a quotient of numbers this
+    // small lies at least 1/32 from the next integer.
+    const __m256 ratio = _mm256_div_ps(
+        _mm256_cvtepi32_ps(_mm256_mullo_epi32(demand, _mm256_set1_epi32(63))),
+        _mm256_cvtepi32_ps(_mm256_max_epi32(BitCount32(held), _mm256_set1_epi32(1))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grades + count),
+                        _mm256_permutevar8x32_epi32(_mm256_cvttps_epi32(ratio), lanes));
     count += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
   }
   return static_cast<std::int32_t>(count);
 }
 
-// Eight words per step; the bit sets get one byte per step.
+// Eight words per step, kept ones moved to the front as by the filter. The store of a step
+// ends within the words it has loaded, so nothing unread is overwritten.
+CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t* wanted,
+                                         const std::uint32_t* grades, std::uint32_t count,
+                                         std::uint32_t maxWords) {
+  DemandCut cut;
+  if (!FindDemandCut(grades, count, maxWords, cut)) return count;
+  const __m256i cutGrade = _mm256_set1_epi32(static_cast<int>(cut.grade));
+  const __m256i end = _mm256_set1_epi32(static_cast<int>(cut.end));
+  const __m256i lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i valid = ValidLanes(count - i);
+    const __m256i grade = Load(grades + i, count - i);
+    const __m256i index = _mm256_add_epi32(lanes8, _mm256_set1_epi32(static_cast<int>(i)));
+    const __m256i above = _mm256_cmpgt_epi32(grade, cutGrade);
+    const __m256i atCut = _mm256_and_si256(_mm256_cmpeq_epi32(grade, cutGrade),
+                                           _mm256_cmpgt_epi32(end, index));
+    const std::uint32_t keep = LaneMask(_mm256_and_si256(valid, _mm256_or_si256(above, atCut)));
+    const __m256i order =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
+    const __m256i held = Load(positions + i, count - i);
+    const __m256i demand = Load(wanted + i, count - i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + kept),
+                        _mm256_permutevar8x32_epi32(held, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + kept),
+                        _mm256_permutevar8x32_epi32(demand, order));
+    kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+  return kept;
+}
+
+// The lane masks of four vectors of 32 words, as one 32-bit mask.
+CD_AVX2 inline WordBits LaneMask32(const __m256i* v) {
+  return static_cast<WordBits>(LaneMask(v[0]) | LaneMask(v[1]) << 8 | LaneMask(v[2]) << 16 |
+                               LaneMask(v[3]) << 24);
+}
+
+// Thirty-two words per step; the bit sets get 32 bits per step.
 CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
                               std::uint32_t count, LeftOutProblem& p) {
   if (count == 0) return;
   // Every word of the test holds an open position.
   const int top = 31 - std::countl_zero(p.open);
   const int bottom = std::countr_zero(p.open);
-  for (std::uint32_t i = 0; i < count; i += 8) {
+  for (std::uint32_t i = 0; i < count; i += 32) {
     // Lanes past the end load as zero: no positions, no demand, no slack.
-    const __m256i held = Load(positions + i, count - i);
-    const __m256i demand = Load(wanted + i, count - i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.words.positionsOf + i), held);
+    __m256i held[4], demand[4], spare[4], atSign[4], atLeast[4];
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const std::uint32_t at = i + 8 * k;
+      held[k] = at < count ? Load(positions + at, count - at) : _mm256_setzero_si256();
+      demand[k] = at < count ? Load(wanted + at, count - at) : _mm256_setzero_si256();
+      spare[k] = _mm256_sub_epi32(BitCount32(held[k]), demand[k]);
+      // Position q of each word to the sign bit, which the lane mask reads, from the highest
+      // open position down.
+      atSign[k] = _mm256_sll_epi32(held[k], _mm_cvtsi32_si128(31 - top));
+    }
+    // The words past the end hold nothing and are never read.
+    std::copy(held, held + 4, reinterpret_cast<__m256i*>(p.words.positionsOf + i));
     for (std::int32_t j = 1; j <= p.need; ++j) {
-      const __m256i atLeast = _mm256_cmpgt_epi32(demand, _mm256_set1_epi32(j - 1));
-      p.demands.demand[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
+      for (std::uint32_t k = 0; k < 4; ++k) {
+        atLeast[k] = _mm256_cmpgt_epi32(demand[k], _mm256_set1_epi32(j - 1));
+      }
+      p.demands.demand[j] |= LaneMask32(atLeast) << i;
     }
-    const __m256i spare = _mm256_sub_epi32(BitCount32(held), demand);
     for (std::int32_t j = 1; j <= SlackLevels; ++j) {
-      const __m256i atLeast = _mm256_cmpgt_epi32(spare, _mm256_set1_epi32(j - 1));
-      p.demands.slack[j] |= static_cast<WordBits>(LaneMask(atLeast)) << i;
+      for (std::uint32_t k = 0; k < 4; ++k) {
+        atLeast[k] = _mm256_cmpgt_epi32(spare[k], _mm256_set1_epi32(j - 1));
+      }
+      p.demands.slack[j] |= LaneMask32(atLeast) << i;
     }
-    // Position q of each word to the sign bit, which the lane mask reads, from the highest
-    // open position down.
-    __m256i atSign = _mm256_sll_epi32(held, _mm_cvtsi32_si128(31 - top));
-    for (int q = top; q >= bottom; --q, atSign = _mm256_slli_epi32(atSign, 1)) {
-      p.words.holders[q] |= static_cast<WordBits>(LaneMask(atSign)) << i;
+    for (int q = top; q >= bottom; --q) {
+      p.words.holders[q] |= LaneMask32(atSign) << i;
+      for (std::uint32_t k = 0; k < 4; ++k) atSign[k] = _mm256_slli_epi32(atSign[k], 1);
     }
   }
 }
@@ -308,7 +364,7 @@ CD_AVX2 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n,
                                    std::uint32_t excludable, const LeftOutLimits& limits,
                                    std::uint32_t* scratch) {
   return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords8,
-                      AddLeftOutWords8);
+                      KeepMostDemanding8, AddLeftOutWords8);
 }
 
 CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,

@@ -12,10 +12,16 @@
 namespace cdist {
 namespace {
 
-// A set of the words of a test, by their index.
-using WordBits = std::uint64_t;
+// A set of the words of a test, by their index: 128 of them, in two machine words that the
+// compiler keeps in registers (every target of this program is a 64-bit one with GCC or Clang).
+__extension__ typedef unsigned __int128 WordBits;
+static_assert(sizeof(WordBits) * 8 == MaxExactWords);
 
-inline std::int32_t LowestWord(WordBits set) { return std::countr_zero(set); }
+inline std::int32_t LowestWord(WordBits set) {
+  const auto low = static_cast<std::uint64_t>(set);
+  return low != 0 ? std::countr_zero(low)
+                  : 64 + std::countr_zero(static_cast<std::uint64_t>(set >> 64));
+}
 
 // A word's spare positions (its open ones less what it demands) are followed exactly up to
 // this many. One with more is taken to keep this many after each loss, which can only make
@@ -68,7 +74,14 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
       const WordBits held = words.holders[q];
       if ((twice & ~held) != 0) continue;
       const WordBits rest = (wanting & ~held) | twice;
-      for (std::uint32_t second = open & ~(1u << q); second != 0; second &= second - 1) {
+      // The second is one of the positions of the first word that still wants one.
+      const std::uint32_t others = open & ~(1u << q);
+      if (rest == 0) {
+        if (others != 0) return true;
+        continue;
+      }
+      for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
+           second &= second - 1) {
         if ((rest & ~words.holders[std::countr_zero(second)]) == 0) return true;
       }
     }
@@ -102,7 +115,7 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
     if (Satisfiable(words, next, spare, open, need - 1, budget)) return true;
     // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
     // spare position, and one that had none can no longer get what it demands.
-    if ((wanting & holds & ~spare[1]) != 0) return false;
+    if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
     for (std::int32_t j = 1; j < SlackLevels; ++j) {
       spare[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
     }
@@ -130,30 +143,54 @@ struct DemandGrades {
 };
 constexpr DemandGrades Grades;
 
-// Keeps, in order, the maxWords words that demand the most per open position (of equal ones
-// the earlier); returns how many that is.
-inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
-                                       std::uint32_t count, std::uint32_t maxWords) {
-  std::uint32_t histogram[64] = {};
-  for (std::uint32_t i = 0; i < count; ++i) {
-    ++histogram[Grades.grade[wanted[i]][BitCount(positions[i])]];
+// Where the maxWords words that demand the most per open position (of equal ones the
+// earlier) end: every word of a grade above `grade`, and those of that grade before `end`.
+struct DemandCut {
+  std::uint32_t grade = 0;
+  std::uint32_t end = 0;
+};
+
+// False when every word is kept.
+inline bool FindDemandCut(const std::uint32_t* grades, std::uint32_t count,
+                          std::uint32_t maxWords, DemandCut& cut) {
+  if (count <= maxWords) return false;
+  // Two halves, so that equal grades in a row do not wait for one another's count.
+  std::uint32_t histogram[2][64] = {};
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    ++histogram[0][grades[i]];
+    ++histogram[1][grades[i + 1]];
   }
-  // Every grade above `cut` is kept whole, and `ofCut` words of grade cut.
-  std::uint32_t cut = 64;
+  if (i < count) ++histogram[0][grades[i]];
+  std::uint32_t grade = 64;
   std::uint32_t taken = 0;
-  while (cut > 0 && taken + histogram[cut - 1] <= maxWords) taken += histogram[--cut];
-  if (cut == 0) return count;
-  --cut;
-  std::uint32_t ofCut = maxWords - taken;
+  while (grade > 0 && taken + histogram[0][grade - 1] + histogram[1][grade - 1] <= maxWords) {
+    --grade;
+    taken += histogram[0][grade] + histogram[1][grade];
+  }
+  if (grade == 0) return false;
+  cut.grade = grade - 1;
+  // taken < maxWords words of the grades above; the rest of the room goes to the first ones
+  // of the cut's grade.
+  std::uint32_t room = maxWords - taken;
+  for (i = 0; room > 0; ++i) room -= grades[i] == cut.grade ? 1u : 0u;
+  cut.end = i;
+  return true;
+}
+
+// Keeps, in order, the words inside the cut; returns how many that is. A kernel with vectors
+// may keep them its own way.
+inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
+                                       const std::uint32_t* grades, std::uint32_t count,
+                                       std::uint32_t maxWords) {
+  DemandCut cut;
+  if (!FindDemandCut(grades, count, maxWords, cut)) return count;
   std::uint32_t kept = 0;
   // Without branches: which words pass is hard to foresee.
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t grade = Grades.grade[wanted[i]][BitCount(positions[i])];
-    const std::uint32_t atCut = grade == cut && ofCut > 0 ? 1u : 0u;
-    ofCut -= atCut;
     positions[kept] = positions[i];
     wanted[kept] = wanted[i];
-    kept += (grade > cut ? 1u : 0u) | atCut;
+    kept += (grades[i] > cut.grade ? 1u : 0u) | (grades[i] == cut.grade && i < cut.end ? 1u : 0u);
   }
   return kept;
 }
@@ -164,7 +201,8 @@ inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* 
 inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
                                      const NodeShape& node, std::uint32_t dead,
                                      std::uint32_t open, std::int32_t need,
-                                     std::uint32_t* positions, std::uint32_t* wanted) {
+                                     std::uint32_t* positions, std::uint32_t* wanted,
+                                     std::uint32_t* grades) {
   const std::int32_t offset = node.remaining - node.distance;
   std::int32_t count = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -178,6 +216,7 @@ inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
     if (demand > need || BitCount(held) < demand) return -1;
     positions[count] = held;
     wanted[count] = static_cast<std::uint32_t>(demand);
+    grades[count] = Grades.grade[demand][BitCount(held)];
     ++count;
   }
   return count;
@@ -198,12 +237,61 @@ inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t*
   }
 }
 
-// The whole test, with the words found by `scan` and added by `add`.
-template <typename Scan, typename Add>
+// The children of an open node that may hold an open leaf, under the words of the test: the
+// leaves of the child at q leave out every open position below q and keep q. Each child is one
+// search, with `budget` steps (open when they run out); `steps` adds what they took.
+inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
+                                  std::uint32_t dead, std::int32_t budget,
+                                  std::uint32_t& steps) {
+  WordBits demand[MaxExactLeftOut + 2];
+  std::copy(p.demands.demand, p.demands.demand + MaxExactLeftOut + 2, demand);
+  const WordBits* slack = p.demands.slack;
+  std::uint32_t open = p.open;
+  std::int32_t need = p.need;
+  std::uint32_t children = 0;
+  const auto search = [&](const WordBits* spare, std::uint32_t from) {
+    std::int32_t left = budget;
+    const bool found = Satisfiable(p.words, demand, spare, from, need, left);
+    steps += static_cast<std::uint32_t>(budget - std::max(left, 0));
+    return found;
+  };
+  // A dead position is left out of every leaf: no child starts there.
+  for (std::uint32_t rest = high & ~dead; rest != 0; rest &= rest - 1) {
+    const std::int32_t q = std::countr_zero(rest);
+    const std::uint32_t bit = 1u << q;
+    if ((open & bit) == 0) {
+      // Kept in every leaf: the last child, and nothing changes for the words.
+      if (search(slack, open)) children |= bit;
+      break;
+    }
+    // Keeping q costs its holders a spare position; one that has none cannot get its demand.
+    const WordBits holds = p.words.holders[q];
+    if ((demand[1] & holds & ~slack[1]) == 0) {
+      WordBits spare[SlackLevels + 1];
+      spare[SlackLevels] = slack[SlackLevels];
+      for (std::int32_t j = 1; j < SlackLevels; ++j) {
+        spare[j] = (slack[j] & ~holds) | (slack[j + 1] & holds);
+      }
+      if (search(spare, open & ~bit)) children |= bit;
+    }
+    // The later children leave q out: its holders demand one less.
+    if (need == 0) break;
+    for (std::int32_t j = 1; j <= need; ++j) {
+      demand[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
+    }
+    --need;
+    open &= ~bit;
+    if (demand[need + 1] != 0) break;
+  }
+  return children;
+}
+
+// The whole test, with the words found by `scan`, cut down by `keep` and added by `add`.
+template <typename Scan, typename Keep, typename Add>
 LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                             std::uint32_t dead, std::uint32_t excludable,
                             const LeftOutLimits& limits, std::uint32_t* scratch, Scan scan,
-                            Add add) {
+                            Keep keep, Add add) {
   LeftOutProblem p;
   p.need = node.freeCount - node.remaining - BitCount(dead);
   if (p.need < 0) return {false, 0};
@@ -211,11 +299,12 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   p.open = excludable & ~dead;
   std::uint32_t* positions = scratch;
   std::uint32_t* wanted = scratch + n + 16;
-  const std::int32_t found = scan(in, n, node, dead, p.open, p.need, positions, wanted);
+  std::uint32_t* grades = scratch + 2 * (n + 16);
+  const std::int32_t found = scan(in, n, node, dead, p.open, p.need, positions, wanted, grades);
   if (found < 0) return {false, 0};
   std::uint32_t count = static_cast<std::uint32_t>(found);
   const std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
-  if (count > maxWords) count = KeepMostDemanding(positions, wanted, count, maxWords);
+  if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
   // The whole span of the open positions, which a kernel may fill a vector at a time.
   if (p.open != 0) {
     std::fill(p.words.holders + std::countr_zero(p.open),
@@ -225,9 +314,14 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   const std::int32_t start =
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
   std::int32_t budget = start;
-  const bool open =
-      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget);
-  return {open, static_cast<std::uint32_t>(start - std::max(budget, 0))};
+  LeftOutVerdict verdict;
+  verdict.open = Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget);
+  verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
+  // A search that ran out of steps proved nothing its children could use.
+  if (verdict.open && limits.children && budget >= 0) {
+    verdict.openChildren = OpenChildren(p, node.high, dead, start, verdict.steps);
+  }
+  return verdict;
 }
 
 }  // namespace

@@ -102,14 +102,24 @@ std::vector<std::uint32_t> OpenLeaves(const ListCase& c) {
   return open;
 }
 
+// The children (lowest free positions) of the open leaves.
+std::uint32_t ChildrenOf(const std::vector<std::uint32_t>& leaves, std::uint32_t high) {
+  std::uint32_t children = 0;
+  for (const std::uint32_t leaf : leaves) children |= (leaf & high) & (0u - (leaf & high));
+  return children;
+}
+
 // The exact test of a node that leaves out few positions says "open" exactly when some leaf
-// is; what the filter learns about the node (dead and excludable positions) holds for every
-// open leaf, and narrowing the test by it changes no answer.
+// is, and names the children that hold one; what the filter learns about the node (dead and
+// excludable positions) holds for every open leaf, and narrowing the test by it changes no
+// answer.
 TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
   const KernelOps& kernel = KernelFor(GetParam());
   std::mt19937 random(777);
   std::vector<std::uint32_t> scratch(LeftOutScratch(MaxExactWords + 16));
-  const LeftOutLimits exact;
+  LeftOutLimits exact;
+  exact.children = true;
+  int someChildrenClosed = 0;
   int open = 0;
   int closed = 0;
   for (int round = 0; round < 6000; ++round) {
@@ -121,9 +131,13 @@ TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
     (expected ? open : closed) += 1;
     const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
     const auto n = static_cast<std::uint32_t>(c.words.size());
-    ASSERT_EQ(expected,
-              kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, exact, scratch.data()).open)
-        << "round " << round;
+    const LeftOutVerdict whole =
+        kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, exact, scratch.data());
+    ASSERT_EQ(expected, whole.open) << "round " << round;
+    if (expected) {
+      ASSERT_EQ(whole.openChildren & c.high, ChildrenOf(leaves, c.high)) << "round " << round;
+      someChildrenClosed += ChildrenOf(leaves, c.high) != c.high ? 1 : 0;
+    }
 
     std::vector<std::uint32_t> kept(n + 16);
     const FilterResult f = kernel.filter(c.words.data(), n, node, kept.data());
@@ -137,14 +151,18 @@ TEST_P(KernelTest, ExactTestAgreesWithTheLeaves) {
       ASSERT_EQ(leaf & dead, 0u) << "round " << round;
       ASSERT_EQ(c.high & ~leaf & ~excludable, 0u) << "round " << round;
     }
-    ASSERT_EQ(expected,
-              kernel.leftOutOpen(kept.data(), f.kept, node, dead, excludable, exact,
-                                 scratch.data()).open)
-        << "round " << round;
+    const LeftOutVerdict narrowed =
+        kernel.leftOutOpen(kept.data(), f.kept, node, dead, excludable, exact, scratch.data());
+    ASSERT_EQ(expected, narrowed.open) << "round " << round;
+    if (expected) {
+      ASSERT_EQ(narrowed.openChildren & c.high, ChildrenOf(leaves, c.high))
+          << "round " << round;
+    }
   }
-  // The cases must reach both answers.
+  // The cases must reach both answers, and open nodes with closed children.
   EXPECT_GT(open, 100);
   EXPECT_GT(closed, 100);
+  EXPECT_GT(someChildrenClosed, 50);
 }
 
 // Held to fewer words or fewer steps, the test may call a closed node open but never an open
@@ -173,11 +191,15 @@ TEST_P(KernelTest, LimitedExactTestNeverClosesAnOpenNode) {
     const bool expected = !OpenLeaves(c).empty();
     const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
     const auto n = static_cast<std::uint32_t>(c.words.size());
-    for (const Limit& limit : cases) {
+    for (Limit limit : cases) {
+      limit.limits.children = true;
       const LeftOutVerdict verdict =
           kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, limit.limits, scratch.data());
       if (expected) {
         ASSERT_TRUE(verdict.open) << "round " << round;
+        // Nor a child that holds an open leaf.
+        const std::uint32_t children = ChildrenOf(OpenLeaves(c), c.high);
+        ASSERT_EQ(verdict.openChildren & children, children) << "round " << round;
       }
       if (limit.exact && n <= MaxExactWords) {
         ASSERT_EQ(expected, verdict.open) << "round " << round;
@@ -187,6 +209,40 @@ TEST_P(KernelTest, LimitedExactTestNeverClosesAnOpenNode) {
   }
   // The limited tests must still close nodes, or they test nothing.
   EXPECT_GT(closedByLimited, 100);
+}
+
+// The exact test reads the same words in every kernel, whichever way it grades and keeps
+// them: the same answer, the same steps and the same children, on lists shorter and longer
+// than the words it reads.
+TEST_P(KernelTest, ExactTestMatchesThePortableKernel) {
+  const KernelOps& scalar = ScalarKernel();
+  const KernelOps& kernel = KernelFor(GetParam());
+  const LeftOutLimits limits[] = {
+      {MaxExactWords, 0xFFFFFFFFu, true}, {12, 0xFFFFFFFFu, true}, {MaxExactWords, 40, true}};
+  std::mt19937 random(31337);
+  std::vector<std::uint32_t> scratch(LeftOutScratch(4 * MaxExactWords));
+  int compared = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const ListCase c = RandomCase(random, 1 + random() % (3 * MaxExactWords));
+    const std::int32_t free = std::popcount(c.high);
+    if (c.remaining < 1 || free - c.remaining > MaxExactLeftOut) continue;
+    const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
+    const auto n = static_cast<std::uint32_t>(c.words.size());
+    // Some positions dead and some not excludable, as the filter would hand them over.
+    const std::uint32_t dead = c.high & random() & random() & random();
+    const std::uint32_t excludable = c.high & ~(random() & random() & random());
+    for (const LeftOutLimits& limit : limits) {
+      const LeftOutVerdict e =
+          scalar.leftOutOpen(c.words.data(), n, node, dead, excludable, limit, scratch.data());
+      const LeftOutVerdict a =
+          kernel.leftOutOpen(c.words.data(), n, node, dead, excludable, limit, scratch.data());
+      ASSERT_EQ(e.open, a.open) << "round " << round;
+      ASSERT_EQ(e.steps, a.steps) << "round " << round;
+      ASSERT_EQ(e.openChildren, a.openChildren) << "round " << round;
+      compared += e.steps > 1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(compared, 300);  // the searches must get past their first step
 }
 
 // The cover test may only say "covered" when every leaf is rejected: checked by visiting the

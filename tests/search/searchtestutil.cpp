@@ -78,6 +78,17 @@ Outcome RunFast(std::uint32_t n, std::uint32_t d, const SearchOptions& options,
   return ::testing::AssertionSuccess();
 }
 
+std::uint64_t WordsHash(const std::vector<std::uint32_t>& words) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::uint32_t word : words) {
+    for (int byte = 0; byte < 4; ++byte) {
+      hash ^= (word >> (8 * byte)) & 0xFFu;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
 std::vector<Kernel> MachineKernels() { return AvailableKernels(); }
 
 std::string KernelLabel(Kernel kernel) { return KernelName(kernel); }

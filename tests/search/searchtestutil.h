@@ -35,6 +35,9 @@ Outcome RunFast(std::uint32_t n, std::uint32_t d, const SearchOptions& options,
 ::testing::AssertionResult PairwiseApart(const std::vector<std::uint32_t>& words,
                                          std::uint32_t d);
 
+// FNV-1a over the words' bytes, lowest byte first: a fingerprint of a whole code.
+std::uint64_t WordsHash(const std::vector<std::uint32_t>& words);
+
 // The kernels this machine has; every test that forces one runs each.
 std::vector<Kernel> MachineKernels();
 std::string KernelLabel(Kernel kernel);

@@ -1,0 +1,80 @@
+// @brief How the fast search prunes its tree: which tests run, where, and how it weighs their
+// work. None of these settings changes the words found, only how soon they are found.
+#pragma once
+
+#include <cstdint>
+
+namespace cdist {
+
+// Whether a pruning test runs. Auto: where its record shows that it pays (and on a few nodes
+// elsewhere, to notice a change); On and Off force it everywhere it applies, so that a test
+// can reach each branch.
+enum class Gate : std::uint8_t { Auto, On, Off };
+
+// How an Auto gate keeps its record.
+struct GateTuning {
+  std::uint32_t probes = 0;  // tries that always run before the record counts
+  std::uint32_t period = 0;  // where the test does not pay, one try in `period` still runs
+  std::uint32_t memory = 0;  // the record is halved once it holds this many tries
+};
+
+// The defaults were chosen by timing codedistance-bench (bench/searchbench.cpp) on the README's
+// machine, the slow band (N = 29..32, D = 7..10) weighing most; the killer and cover settings
+// are as the walk had them before, the others were swept again after the exact test grew to
+// 128 words. Heights are the number of free positions a node's leaves leave out
+// (search/treewalk.h).
+struct WalkTuning {
+  // The filter's own tests, the killer and the tight words: where fewer than one node in
+  // killerRareKills of those it tries dies by them, the plain pass over the list is cheaper.
+  Gate killerTests = Gate::Auto;
+  std::uint32_t killerRareKills = 64;
+  GateTuning killerGate{256, 1024, 1u << 20};
+
+  // The cover test: a pass over the list per round. Below coverMinChildren viable children it
+  // costs more than visiting them; it stays where it kills one node in coverShare or more.
+  Gate coverTest = Gate::Auto;
+  std::int32_t coverMinChildren = 2;
+  std::uint32_t coverRounds = 2;
+  std::uint32_t coverShare = 3;
+  GateTuning coverGate{64, 1024, 1u << 20};
+
+  // The exact test of a node, up to this height; above it the bounded search (below) takes
+  // over. Exact and cheap up to 4, where its search takes 1 to 6 steps on the average (5 and 6
+  // gained nothing on the slow band).
+  bool exactTest = true;
+  std::int32_t exactLeftOut = 4;
+  // The exact test of a node's later children together, whose list is longer: up to this
+  // height, and only when the list holds at most restMaxWords words (the test reads at most
+  // MaxExactWords of them; a longer limit changed nothing measurable).
+  bool restTest = true;
+  std::int32_t restLeftOut = 3;
+  std::uint32_t restMaxWords = 128;
+
+  // The search over the searchWords words that demand the most, above exactLeftOut: it gives
+  // up after searchBudget steps. Auto runs it at a height where the work it saves, measured
+  // on every searchProbeKills-th node it kills (walked anyway), exceeds its own.
+  Gate boundedSearch = Gate::Auto;
+  std::uint32_t searchWords = 128;
+  std::uint32_t searchBudget = 2048;
+  // Its gate: 8 tries and 1 in 32 where it does not pay (each kill of those is walked anyway)
+  // did best on the slow band and kept the small codes (32/16, 30/12) from paying for samples.
+  std::uint32_t searchProbeKills = 32;
+  GateTuning searchGate{8, 32, 4096};
+
+  // Where the exact test or the search finds a node open, the same words decide which of its
+  // children can hold an open leaf, a short search each; the others are not filtered.
+  bool childrenTest = true;
+
+  // The work of a test, in words a filter passes over: per word the exact test reads, and per
+  // step of its search. Swept on the slow band (32/9, 31/8, 30/7) with the small cases (32/16,
+  // 30/12) watched: a step weighs 3 to 5 words there, and 30 or more kept the search from
+  // heights where it pays; a weight near 0 makes it run everywhere, which the small cases pay.
+  std::uint64_t scanWork = 4;
+  std::uint64_t stepWork = 5;
+
+  // The children with one or two positions to leave out, and those with a single leaf, get
+  // their leaves handed out directly instead of a walk below them.
+  bool leafEnumerators = true;
+};
+
+}  // namespace cdist

@@ -1,0 +1,155 @@
+// @brief Each pruning test of the walk forced on and off: the words never change. A fault in
+// a branch that the walk's own records seldom choose shows here on every run.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "search/codetable.h"
+#include "searchtestutil.h"
+
+namespace cdist {
+namespace {
+
+using testing::Outcome;
+using testing::RunFast;
+using testing::RunPlain;
+using testing::SameOutcome;
+using testing::WordsHash;
+
+struct TuningCase {
+  std::string name;
+  WalkTuning tuning;
+};
+
+void PrintTo(const TuningCase& c, std::ostream* os) { *os << c.name; }
+
+template <typename Change>
+TuningCase Tuned(std::string name, Change change) {
+  TuningCase c{std::move(name), WalkTuning{}};
+  change(c.tuning);
+  return c;
+}
+
+std::vector<TuningCase> Tunings() {
+  return {
+      Tuned("KillerOn", [](WalkTuning& t) { t.killerTests = Gate::On; }),
+      Tuned("KillerOff", [](WalkTuning& t) { t.killerTests = Gate::Off; }),
+      Tuned("CoverOn", [](WalkTuning& t) { t.coverTest = Gate::On; }),
+      Tuned("CoverOnEveryNode",
+            [](WalkTuning& t) {
+              t.coverTest = Gate::On;
+              t.coverMinChildren = 0;
+              t.coverRounds = 5;
+              t.exactLeftOut = 0;
+            }),
+      Tuned("CoverOff", [](WalkTuning& t) { t.coverTest = Gate::Off; }),
+      Tuned("SearchOn", [](WalkTuning& t) { t.boundedSearch = Gate::On; }),
+      Tuned("SearchOff", [](WalkTuning& t) { t.boundedSearch = Gate::Off; }),
+      // Gives up at once and reads few words: "open" is then mostly a guess.
+      Tuned("SearchStarved",
+            [](WalkTuning& t) {
+              t.boundedSearch = Gate::On;
+              t.searchBudget = 1;
+              t.searchWords = 3;
+            }),
+      Tuned("SearchFromHeightOne",
+            [](WalkTuning& t) {
+              t.boundedSearch = Gate::On;
+              t.exactLeftOut = 0;
+            }),
+      Tuned("ExactOff", [](WalkTuning& t) { t.exactTest = false; }),
+      Tuned("ExactHigher", [](WalkTuning& t) { t.exactLeftOut = 7; }),
+      Tuned("RestOff", [](WalkTuning& t) { t.restTest = false; }),
+      Tuned("RestWide",
+            [](WalkTuning& t) {
+              t.restLeftOut = 4;
+              t.restMaxWords = 100000;
+            }),
+      Tuned("ChildrenTestOff", [](WalkTuning& t) { t.childrenTest = false; }),
+      Tuned("EnumeratorsOff", [](WalkTuning& t) { t.leafEnumerators = false; }),
+      // Only the list filter and the leaves themselves.
+      Tuned("BareWalk",
+            [](WalkTuning& t) {
+              t.killerTests = t.coverTest = t.boundedSearch = Gate::Off;
+              t.exactTest = t.restTest = t.childrenTest = t.leafEnumerators = false;
+            }),
+      // Gates that never sample once their first try has not paid, and a search that reads
+      // no word at all.
+      Tuned("GatesThatNeverSample",
+            [](WalkTuning& t) {
+              for (GateTuning* g : {&t.killerGate, &t.coverGate, &t.searchGate}) {
+                *g = GateTuning{1, 0, 0};
+              }
+              t.searchWords = 0;
+            }),
+      // Records that flip at once: every gate samples and halves all the time.
+      Tuned("RestlessGates",
+            [](WalkTuning& t) {
+              for (GateTuning* g : {&t.killerGate, &t.coverGate, &t.searchGate}) {
+                *g = GateTuning{1, 2, 4};
+              }
+              t.searchProbeKills = 1;
+            }),
+  };
+}
+
+#ifdef CD_SANITIZED
+constexpr std::uint32_t WidestCompared = 13;
+#else
+constexpr std::uint32_t WidestCompared = 16;
+#endif
+
+SearchOptions With(const WalkTuning& tuning, unsigned threads, std::uint64_t slice) {
+  SearchOptions options;
+  options.threads = threads;
+  options.sliceCandidates = slice;
+  options.walk = tuning;
+  return options;
+}
+
+class ForcedTests : public ::testing::TestWithParam<TuningCase> {};
+
+// Accept mode on one thread, with and without slices that end mid-tree, and collect mode on
+// several.
+TEST_P(ForcedTests, SameWordsAsThePlainSearch) {
+  const WalkTuning& tuning = GetParam().tuning;
+  for (std::uint32_t n = 8; n <= WidestCompared; ++n) {
+    for (std::uint32_t d = 1; d <= n; ++d) {
+      const Outcome plain = RunPlain(n, d);
+      EXPECT_TRUE(SameOutcome(plain, RunFast(n, d, With(tuning, 1, 0)))) << n << " " << d;
+      EXPECT_TRUE(SameOutcome(plain, RunFast(n, d, With(tuning, 1, 13))))
+          << n << " " << d << " slice 13";
+      EXPECT_TRUE(SameOutcome(plain, RunFast(n, d, With(tuning, 3, 40))))
+          << n << " " << d << " 3 threads";
+    }
+  }
+}
+
+// Wide codes, where the lists are long and every test has work: known answers.
+TEST_P(ForcedTests, SameWordsOnWideCodes) {
+  struct Known {
+    std::uint32_t n, d, words;
+    std::uint64_t hash;
+  };
+#ifdef CD_SANITIZED
+  const Known cases[] = {{32, 16, 64, 0xda43b5c88c4c8805ull}};
+#else
+  const Known cases[] = {{26, 8, 4082, 0x8e9a8a77dbc7154cull},
+                         {30, 12, 189, 0x3b6ba21c7e9adf64ull},
+                         {32, 16, 64, 0xda43b5c88c4c8805ull}};
+#endif
+  for (const Known& c : cases) {
+    const Outcome fast = RunFast(c.n, c.d, With(GetParam().tuning, 1, 0));
+    EXPECT_EQ(fast.words.size(), c.words) << c.n << " " << c.d;
+    EXPECT_EQ(WordsHash(fast.words), c.hash) << c.n << " " << c.d;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunings, ForcedTests, ::testing::ValuesIn(Tunings()),
+                         [](const ::testing::TestParamInfo<TuningCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace cdist
