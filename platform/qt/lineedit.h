@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QString>
 
-namespace cdist::platform {
+namespace cdist::platform::qt {
 
 // Typed, pasted and dropped text is cut to what fits the visible width; SetFullText (the
 // program's own text) is taken whole even when it does not fit. Plain setText counts as typing.
@@ -22,4 +22,4 @@ class NonScrollingLineEdit : public QLineEdit {
   bool settingFullText_ = false;
 };
 
-}  // namespace cdist::platform
+}  // namespace cdist::platform::qt

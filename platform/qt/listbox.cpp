@@ -1,5 +1,5 @@
 // @brief A list of text lines that only displays.
-#include "platform/listbox.h"
+#include "platform/qt/listbox.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -7,9 +7,12 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include "platform/controls.h"
+#include "platform/listbox.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/native.h"
 
 namespace cdist::platform {
+namespace qt {
 
 class ListBoxModel : public QAbstractListModel {
  public:
@@ -84,7 +87,7 @@ class PlainLineDelegate : public QStyledItemDelegate {
 };
 }  // namespace
 
-ListBox::ListBox(QWidget* parent) : QListView(parent), model_(std::make_unique<ListBoxModel>()) {
+ListView::ListView(QWidget* parent) : QListView(parent), model_(std::make_unique<ListBoxModel>()) {
   setModel(model_.get());
   setItemDelegate(new PlainLineDelegate(this));
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -98,33 +101,33 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), model_(std::make_unique<L
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
 }
 
-ListBox::~ListBox() {
+ListView::~ListView() {
   // The view must let go of the model before the model goes.
   setModel(nullptr);
 }
 
-void ListBox::Clear() { model_->Clear(); }
-void ListBox::Add(const std::string& line) { model_->Add(line); }
-int ListBox::Count() const { return static_cast<int>(model_->Lines().size()); }
-const std::string& ListBox::Item(int index) const {
+void ListView::Clear() { model_->Clear(); }
+void ListView::Add(const std::string& line) { model_->Add(line); }
+int ListView::Count() const { return static_cast<int>(model_->Lines().size()); }
+const std::string& ListView::Item(int index) const {
   return model_->Lines().at(static_cast<std::size_t>(index));
 }
-const std::vector<std::string>& ListBox::Items() const { return model_->Lines(); }
+const std::vector<std::string>& ListView::Items() const { return model_->Lines(); }
 
-void ListBox::BeginUpdate() {
+void ListView::BeginUpdate() {
   if (updateCount_++ == 0) {
     setUpdatesEnabled(false);
     model_->BeginBatch();
   }
 }
 
-void ListBox::EndUpdate() {
+void ListView::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) return;
   model_->EndBatch();
   setUpdatesEnabled(true);  // invalidates the whole list: one repaint
 }
 
-void ListBox::paintEvent(QPaintEvent* event) {
+void ListView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
   if (!hasFocus()) return;
   const QModelIndex top = indexAt(QPoint(0, 0));
@@ -134,17 +137,17 @@ void ListBox::paintEvent(QPaintEvent* event) {
                 palette().color(QPalette::Base));
 }
 
-void ListBox::focusInEvent(QFocusEvent* event) {
+void ListView::focusInEvent(QFocusEvent* event) {
   QListView::focusInEvent(event);
   viewport()->update();
 }
 
-void ListBox::focusOutEvent(QFocusEvent* event) {
+void ListView::focusOutEvent(QFocusEvent* event) {
   QListView::focusOutEvent(event);
   viewport()->update();
 }
 
-void ListBox::keyPressEvent(QKeyEvent* event) {
+void ListView::keyPressEvent(QKeyEvent* event) {
   QScrollBar* bar = verticalScrollBar();
   switch (event->key()) {
     case Qt::Key_Up:
@@ -171,5 +174,24 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
 }
+
+}  // namespace qt
+
+namespace {
+qt::ListView& L(const ListBox& list) { return *qt::WidgetAs<qt::ListView>(list); }
+}  // namespace
+
+ListBox& ListBox::Create(Control& parent, const std::string& name) {
+  return qt::Make<ListBox>(&parent, new qt::ListView(qt::Widget(parent)), name);
+}
+
+void ListBox::Clear() { L(*this).Clear(); }
+void ListBox::Add(const std::string& line) { L(*this).Add(line); }
+int ListBox::Count() const { return L(*this).Count(); }
+const std::string& ListBox::Item(int index) const { return L(*this).Item(index); }
+const std::vector<std::string>& ListBox::Items() const { return L(*this).Items(); }
+void ListBox::BeginUpdate() { L(*this).BeginUpdate(); }
+void ListBox::EndUpdate() { L(*this).EndUpdate(); }
+bool ListBox::Updating() const { return L(*this).Updating(); }
 
 }  // namespace cdist::platform

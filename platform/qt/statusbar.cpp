@@ -1,9 +1,9 @@
 // @brief A status bar in simple mode.
-#include "platform/statusbar.h"
+#include "platform/qt/statusbar.h"
 
 #include <QLabel>
 
-namespace cdist::platform {
+namespace cdist::platform::qt {
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), text_(new QLabel(this)) {
   setSizeGripEnabled(true);
@@ -18,4 +18,4 @@ void StatusBar::SetText(const QString& text) {
 
 QString StatusBar::Text() const { return text_->text(); }
 
-}  // namespace cdist::platform
+}  // namespace cdist::platform::qt

@@ -1,11 +1,11 @@
 // @brief A one-line edit field that never scrolls sideways.
-#include "platform/lineedit.h"
+#include "platform/qt/lineedit.h"
 
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
 
-namespace cdist::platform {
+namespace cdist::platform::qt {
 
 namespace {
 // QLineEdit keeps this much room between its contents rectangle and the text on either side.
@@ -61,4 +61,4 @@ bool NonScrollingLineEdit::Fits(const QString& text) const {
   return fontMetrics().horizontalAdvance(text) <= contents.width() - 2 * TextSideMargin - cursor;
 }
 
-}  // namespace cdist::platform
+}  // namespace cdist::platform::qt

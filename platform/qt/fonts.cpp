@@ -1,9 +1,9 @@
 // @brief Fonts asked for by face and character cell height.
-#include "platform/fonts.h"
+#include "platform/qt/fonts.h"
 
 #include <QFontMetrics>
 
-namespace cdist::platform {
+namespace cdist::platform::qt {
 
 QFont CellHeightFont(const QStringList& faces, int cellHeight, bool fixedPitch) {
   QFont font;
@@ -16,4 +16,4 @@ QFont CellHeightFont(const QStringList& faces, int cellHeight, bool fixedPitch) 
   return font;
 }
 
-}  // namespace cdist::platform
+}  // namespace cdist::platform::qt

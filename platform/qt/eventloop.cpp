@@ -1,37 +1,18 @@
-// @brief The message loop, the pump and the handler edge.
+// @brief The message loop and the pump over Qt's event dispatch.
 #include "platform/eventloop.h"
-
-#include <exception>
-#include <utility>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
-#include <QWidget>
 
 #include "platform/application.h"
+#include "platform/window.h"
 
 namespace cdist::platform {
 
 namespace {
-std::exception_ptr handlerFailure;
 bool quitRequested = false;
 }  // namespace
-
-void RunHandler(const std::function<void()>& handler) noexcept {
-  if (handlerFailure) return;
-  try {
-    handler();
-  } catch (...) {
-    handlerFailure = std::current_exception();
-  }
-}
-
-bool HandlerFailurePending() { return static_cast<bool>(handlerFailure); }
-
-void RethrowHandlerFailure() {
-  if (handlerFailure) std::rethrow_exception(std::exchange(handlerFailure, nullptr));
-}
 
 void PumpMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -53,9 +34,9 @@ void PostQuitMessage() {
 bool QuitRequested() { return quitRequested; }
 void ClearQuitRequest() { quitRequested = false; }
 
-void RunMessageLoop(QWidget* window) {
+void RunMessageLoop(Window* window) {
   SetApplicationMainWindow(window);
-  window->show();
+  window->Show();
   while (!quitRequested) {
     WaitMessage();
     PumpMessages();

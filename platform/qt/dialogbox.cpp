@@ -1,29 +1,22 @@
 // @brief Modal dialogs built from a template kept as data, run with a dialog procedure.
-#include "platform/dialogbox.h"
+#include "platform/qt/dialogbox.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QWindow>
 
-#include "platform/controls.h"
-#include "platform/lineedit.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/lineedit.h"
+#include "platform/qt/native.h"
+#include "platform/window.h"
 
 namespace cdist::platform {
+namespace qt {
 
 namespace {
 
-// Rounds half away from zero, as dialog units are scaled.
-int Scale(int value, int numerator, int denominator) {
-  const long long product = static_cast<long long>(value) * numerator;
-  const long long half = denominator / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                       : -((-product + half) / denominator));
-}
-
-QRect ItemRect(const DialogItemTemplate& item) {
-  return QRect(item.x, item.y, item.cx, item.cy);
-}
+Rect ItemRect(const DialogItemTemplate& item) { return {item.x, item.y, item.cx, item.cy}; }
 
 }  // namespace
 
@@ -35,12 +28,7 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
   return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
-QRect DialogUnitsToPixels(const QRect& units, DialogBaseUnits base) {
-  return QRect(Scale(units.x(), base.x, 4), Scale(units.y(), base.y, 8),
-               Scale(units.width(), base.x, 4), Scale(units.height(), base.y, 8));
-}
-
-Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
+DialogWidget::DialogWidget(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
     : QDialog(owner), proc_(proc), items_(tmpl.items) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (tmpl.style & StyleSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -76,7 +64,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
         break;
       }
       case DialogItemClass::Button: {
-        auto* button = new Button(text, this);
+        auto* button = new ButtonWidget(text, this);
         button->setAutoDefault(true);
         button->setDefault((item.style & ButtonDefault) != 0);
         connect(button, &QPushButton::clicked, this, [this, id = item.id] {
@@ -86,7 +74,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
         break;
       }
     }
-    widget->setGeometry(DialogUnitsToPixels(ItemRect(item), base_));
+    widget->setGeometry(ToQt(DialogUnitsToPixels(ItemRect(item), base_)));
     if (item.style & StyleTabStop) {
       widget->setFocusPolicy(Qt::StrongFocus);
       if (previousStop) setTabOrder(previousStop, widget);
@@ -97,7 +85,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
     widgets_.append(widget);
   }
 
-  const QRect client = DialogUnitsToPixels(QRect(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy), base_);
+  const QRect client = ToQt(DialogUnitsToPixels({tmpl.x, tmpl.y, tmpl.cx, tmpl.cy}, base_));
   if (tmpl.style & StyleThickFrame) {
     resize(client.size());
   } else {
@@ -109,7 +97,7 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
   setResult(DialogFailed);
 }
 
-void Dialog::SetItemText(int id, const QString& text) {
+void DialogWidget::SetItemText(int id, const QString& text) {
   QWidget* widget = Item(id);
   if (auto* edit = qobject_cast<NonScrollingLineEdit*>(widget)) {
     edit->SetFullText(text);
@@ -122,7 +110,7 @@ void Dialog::SetItemText(int id, const QString& text) {
   }
 }
 
-QString Dialog::ItemText(int id, int bufferSize) const {
+QString DialogWidget::ItemText(int id, int bufferSize) const {
   QWidget* widget = Item(id);
   QString text;
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -140,13 +128,13 @@ QString Dialog::ItemText(int id, int bufferSize) const {
   return text;
 }
 
-QWidget* Dialog::Item(int id) const {
+QWidget* DialogWidget::Item(int id) const {
   for (qsizetype i = 0; i < widgets_.size(); ++i)
     if (items_[static_cast<std::size_t>(i)].id == id) return widgets_[i];
   return nullptr;
 }
 
-QMargins Dialog::AssumedFrame() const {
+QMargins DialogWidget::AssumedFrame() const {
   if (const QWindow* own = windowHandle(); own && !own->frameMargins().isNull())
     return own->frameMargins();
   // Most window systems frame a window only once it is on the screen.
@@ -155,15 +143,21 @@ QMargins Dialog::AssumedFrame() const {
   return {};
 }
 
-void Dialog::PlaceFrame(Placement place) {
-  placedWithFrame_ = AssumedFrame();
-  move(place(size().grownBy(placedWithFrame_)));
+void DialogWidget::MoveFrame(const QMargins& frame) {
+  const QSize outer = size().grownBy(frame);
+  const Point corner = place_({outer.width(), outer.height()});
+  move(corner.x, corner.y);
+}
+
+void DialogWidget::PlaceFrame(Dialog::Placement place) {
   place_ = std::move(place);
+  placedWithFrame_ = AssumedFrame();
+  MoveFrame(placedWithFrame_);
 }
 
 // A fixed-size dialog is often framed differently from its resizable owner (no resize handle).
 // Looked at after the event at hand, so that Qt has finished placing the window itself.
-void Dialog::FrameMayBeKnown() {
+void DialogWidget::FrameMayBeKnown() {
   if (!place_ || frameCheckQueued_) return;
   frameCheckQueued_ = true;
   QMetaObject::invokeMethod(
@@ -172,32 +166,27 @@ void Dialog::FrameMayBeKnown() {
         frameCheckQueued_ = false;
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         if (!place_ || frame.isNull()) return;
-        const Placement place = std::move(place_);
+        if (frame != placedWithFrame_) MoveFrame(frame);
         place_ = nullptr;
-        if (frame != placedWithFrame_) move(place(size().grownBy(frame)));
       },
       Qt::QueuedConnection);
 }
 
-void Dialog::reject() {
-  Send(DialogMessage::Command, (ButtonClicked << 16) | CancelCommand);
-}
-
-void Dialog::Send(DialogMessage message, std::uint32_t param) {
-  proc_(*this, message, param);
-}
-
-void Dialog::moveEvent(QMoveEvent* event) {
+void DialogWidget::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   FrameMayBeKnown();
 }
 
-void Dialog::resizeEvent(QResizeEvent* event) {
+void DialogWidget::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   FrameMayBeKnown();
 }
 
-void Dialog::showEvent(QShowEvent* event) {
+void DialogWidget::reject() {
+  Send(DialogMessage::Command, (ButtonClicked << 16) | CancelCommand);
+}
+
+void DialogWidget::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FrameMayBeKnown();
   if (!focusGiven_) {
@@ -208,7 +197,7 @@ void Dialog::showEvent(QShowEvent* event) {
 
 // The procedure sets no focus, so the first tab stop gets it: an edit field with its text
 // selected, ready to be typed over.
-void Dialog::FocusFirstTabStop() {
+void DialogWidget::FocusFirstTabStop() {
   for (QWidget* widget : widgets_) {
     if (widget->focusPolicy() != Qt::StrongFocus) continue;
     widget->setFocus(Qt::TabFocusReason);
@@ -217,8 +206,26 @@ void Dialog::FocusFirstTabStop() {
   }
 }
 
-int RunDialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc) {
-  Dialog dialog(tmpl, owner, proc);
+void DialogWidget::Send(DialogMessage message, std::uint32_t param) {
+  Dialog dialog(native_);
+  proc_(dialog, message, param);
+}
+
+}  // namespace qt
+
+void Dialog::SetTitle(const std::string& title) { native_.widget->setWindowTitle(qt::ToQt(title)); }
+void Dialog::SetItemText(int id, const std::string& text) {
+  native_.widget->SetItemText(id, qt::ToQt(text));
+}
+std::string Dialog::ItemText(int id, int bufferSize) const {
+  return qt::FromQt(native_.widget->ItemText(id, bufferSize));
+}
+void Dialog::PlaceFrame(const Placement& place) { native_.widget->PlaceFrame(place); }
+void Dialog::EndDialog(int result) { native_.widget->done(result); }
+DialogBaseUnits Dialog::BaseUnits() const { return native_.widget->BaseUnits(); }
+
+int RunDialog(const DialogTemplate& tmpl, Window* owner, DialogProc proc) {
+  qt::DialogWidget dialog(tmpl, owner ? qt::Widget(*owner) : nullptr, proc);
   dialog.Send(DialogMessage::InitDialog, 0);
   return dialog.exec();
 }

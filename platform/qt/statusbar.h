@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace cdist::platform {
+namespace cdist::platform::qt {
 
 class StatusBar : public QStatusBar {
  public:
@@ -19,4 +19,4 @@ class StatusBar : public QStatusBar {
   QLabel* text_;
 };
 
-}  // namespace cdist::platform
+}  // namespace cdist::platform::qt
