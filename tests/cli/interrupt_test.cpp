@@ -295,7 +295,8 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
                  folder.File("copy.bin")};
   launch.stderrOnTerminal = true;
   launch.signal = SIGINT;
-  // Reading a million words takes most of a second in a sanitized build: time for a beat.
+  // Reading a million words takes most of a second in a sanitized build: time for a beat. On a
+  // loaded machine the stop may still come before the first progress line.
   launch.signalAfterMs = 2500;
   launch.timeoutMs = 20000;
   const CliRun run = RunCli(launch);
@@ -304,11 +305,11 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
   if (test::CliOnWindows()) {
     EXPECT_TRUE(std::regex_match(
         Squeezed(run.err),
-        std::regex("(Time:[12]s\\.Comparedpairs:[0-9]+%)+codedistance-cli:Processstopped!")))
+        std::regex("(Time:[0-9]+s\\.Comparedpairs:[0-9]+%)*codedistance-cli:Processstopped!")))
         << run.err;
   } else {
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [12] s\\.  Compared pairs: [0-9]+%)+"
-                                                     "\r\ncodedistance-cli: Process stopped!\r\n")))
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [0-9]+ s\\.  Compared pairs: [0-9]+%)*"
+                                                     "(\r\n)?codedistance-cli: Process stopped!\r\n")))
         << run.err;
   }
   EXPECT_EQ(test::ReadFile(folder.File("copy.bin")), bytes);
