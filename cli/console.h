@@ -10,7 +10,7 @@ namespace cdist::cli {
 // The arguments after the program name, in UTF-8 (POSIX passes them as they are).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Standard output and standard error carry the bytes they are given, with no line-end
+// Standard input, output and error carry their bytes as they are, with no line-end
 // translation.
 void PrepareStandardStreams();
 

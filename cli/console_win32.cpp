@@ -49,6 +49,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void PrepareStandardStreams() {
+  // Text mode would turn CR LF into LF, and stop standard input at Ctrl-Z.
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   // Messages name files in UTF-8; a console shows them as such only in its UTF-8 code page,

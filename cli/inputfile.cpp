@@ -19,7 +19,6 @@ std::string InputName(const std::string& path) {
 std::string ReadInputBytes(const std::string& path) {
   std::string bytes;
   if (path == "-") {
-    SetStandardInputBinary();
     char buffer[1 << 16];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
       bytes.append(buffer, got);
