@@ -1,7 +1,5 @@
 // @brief codedistance-bench: the plain and the fast search side by side on a fixed set of codes,
 // checked to give the same words, timed on one thread and on all of them.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peakmemory.h"
 #include "cli/options.h"
 #include "codeops/analysis.h"
 #include "search/exception.h"
@@ -228,9 +227,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("\nPeak resident memory: %.1f MiB. %s\n", usage.ru_maxrss / 1024.0,
+  std::printf("\nPeak resident memory: %.1f MiB. %s\n", bench::PeakResidentMiB(),
               allSame ? "Every run gave the same words." : "SOME RUNS DIFFER.");
 
   if (!analyse) return allSame ? 0 : 1;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -18,7 +19,6 @@ std::string InputName(const std::string& path) {
 std::string ReadInputBytes(const std::string& path) {
   std::string bytes;
   if (path == "-") {
-    SetStandardInputBinary();
     char buffer[1 << 16];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
       bytes.append(buffer, got);
@@ -27,7 +27,9 @@ std::string ReadInputBytes(const std::string& path) {
     return bytes;
   }
   errno = 0;
-  std::ifstream file(path, std::ios::binary);
+  // Through a path, a UTF-8 name reaches Windows' wide file functions.
+  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
   if (!file) {
     throw Exception("Cannot read file " + path + ":\n" +
                     (errno != 0 ? std::strerror(errno) : "it cannot be opened") + ".");

@@ -5,13 +5,11 @@
 
 namespace cdist::cli {
 
-// Throws Exception naming the file and the system's reason when it cannot be read.
+// Throws Exception naming the file and the system's reason when it cannot be read. Standard
+// input is read as PrepareStandardStreams (cli/console.h) left it.
 std::string ReadInputBytes(const std::string& path);
 
 // "standard input" for "-", else the path: the name that messages about the file use.
 std::string InputName(const std::string& path);
-
-// Makes standard input deliver its bytes as they are (no line-end translation).
-void SetStandardInputBinary();
 
 }  // namespace cdist::cli

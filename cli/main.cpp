@@ -1,7 +1,5 @@
 // @brief codedistance-cli: the search, the transforms and the file formats for scripts and batch
 // work, without a window.
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/console.h"
 #include "cli/inputfile.h"
 #include "cli/options.h"
 #include "cli/progressticker.h"
@@ -123,9 +122,10 @@ std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::Co
 
 int Run(int argc, char** argv) {
   using namespace cdist;
+  cli::PrepareStandardStreams();
   cli::Options options;
   try {
-    options = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    options = cli::ParseOptions(cli::ProgramArguments(argc, argv));
   } catch (const cli::UsageError& e) {
     std::cerr << "codedistance-cli: " << e.message << "\nTry 'codedistance-cli --help'.\n";
     return ExitUsage;
@@ -157,7 +157,7 @@ int Run(int argc, char** argv) {
   }
 
   cli::InstallStopSignals(ProgressPending);
-  const bool visible = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+  const bool visible = !options.quiet && cli::StandardErrorIsTerminal();
   int code = ExitOk;
   if (!options.input) {
     SetCodeTableCapacity(table, options.maxWords);

@@ -1,4 +1,5 @@
-// @brief SIGINT, SIGTERM and SIGHUP end a search on the command line as Stop does in the window.
+// @brief SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and closing the console) end
+// a search on the command line as Stop does in the window.
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,20 @@
-# A Debian package of the installed tree: cpack -G DEB in the build folder.
+# A Debian package of the installed tree (cpack -G DEB in the build folder), or for Windows a
+# zip of the programs, the README and the license (cpack -G ZIP).
 set(CPACK_PACKAGE_NAME codedistance)
 set(CPACK_PACKAGE_VENDOR "Code distance developers")
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  endif()
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 set(CPACK_PACKAGE_CONTACT "Code distance developers <codedistance@example.org>"
     CACHE STRING "Maintainer of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

@@ -2,20 +2,18 @@
 // positions and sizes in dialog units, and style bits, run with a dialog procedure.
 #pragma once
 
-#include <QDialog>
-#include <QFont>
-#include <QMargins>
-#include <QRect>
-#include <QString>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
-class QWidget;
+#include "platform/geometry.h"
 
 namespace cdist::platform {
 
-// The style bits the builder reads; the rest of a template's style words are kept as written.
+class Window;
+
+// The style bits the builders read; the rest of a template's style words are kept as written.
 inline constexpr std::uint32_t StyleTabStop = 0x00010000;  // reached with Tab
 inline constexpr std::uint32_t StyleSysMenu = 0x00080000;  // close box in the title bar
 inline constexpr std::uint32_t StyleBorder = 0x00800000;
@@ -48,9 +46,8 @@ struct DialogBaseUnits {
   int x;  // average character width
   int y;  // character height
 };
-DialogBaseUnits BaseUnitsOf(const QFont& font);
 // Each value scaled and rounded on its own, as controls are placed.
-QRect DialogUnitsToPixels(const QRect& units, DialogBaseUnits base);
+Rect DialogUnitsToPixels(const Rect& units, DialogBaseUnits base);
 
 // Command messages carry the control id in the low 16 bits and the notification in the high 16.
 enum class DialogMessage { InitDialog, Command };
@@ -59,54 +56,36 @@ inline constexpr std::uint32_t EditChanged = 0x0300;
 inline constexpr int CancelCommand = 2;  // sent for Escape and the close box
 inline constexpr int DialogFailed = -1;  // result of a dialog that ended without EndDialog
 
-class Dialog;
-using DialogProc = int (*)(Dialog& dialog, DialogMessage message, std::uint32_t param);
+struct NativeDialog;  // the backend's
 
 // The running dialog, as its procedure sees it.
-class Dialog : public QDialog {
-  Q_OBJECT
+class Dialog {
  public:
-  Dialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc);
+  explicit Dialog(NativeDialog& native) : native_(native) {}
 
-  void SetTitle(const QString& title) { setWindowTitle(title); }
-  void SetItemText(int id, const QString& text);
+  void SetTitle(const std::string& title);
+  void SetItemText(int id, const std::string& text);
   // At most bufferSize - 1 characters, as a fixed buffer would take them.
-  QString ItemText(int id, int bufferSize) const;
-  QWidget* Item(int id) const;
+  std::string ItemText(int id, int bufferSize) const;
   // Moves the frame's top-left corner to where place puts a frame of the dialog's outer size
-  // (frame included). Until the window system has framed the dialog, the owner's frame stands in
-  // for its own; once it has, and the frame differs, the dialog is placed once more.
-  using Placement = std::function<QPoint(const QSize& outerSize)>;
-  void PlaceFrame(Placement place);
-  void EndDialog(int result) { done(result); }
-  DialogBaseUnits BaseUnits() const { return base_; }
+  // (screen pixels, frame included), keeping the size and the place in the stacking order. Where
+  // the window system frames a window only once it is on the screen, the owner's frame stands in
+  // until then, and the dialog is placed once more if its own frame differs.
+  using Placement = std::function<Point(const Size& outerSize)>;
+  void PlaceFrame(const Placement& place);
+  void EndDialog(int result);
+  DialogBaseUnits BaseUnits() const;
 
-  void reject() override;  // Escape and the close box
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  NativeDialog& Native() const { return native_; }
 
  private:
-  friend int RunDialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc);
-  void Send(DialogMessage message, std::uint32_t param);
-  void FocusFirstTabStop();
-  QMargins AssumedFrame() const;
-  void FrameMayBeKnown();
-
-  DialogProc proc_;
-  DialogBaseUnits base_;
-  std::span<const DialogItemTemplate> items_;
-  QList<QWidget*> widgets_;  // parallel to items_
-  bool focusGiven_ = false;
-  Placement place_;  // until the dialog's own frame is known
-  QMargins placedWithFrame_;
-  bool frameCheckQueued_ = false;
+  NativeDialog& native_;
 };
+
+using DialogProc = int (*)(Dialog& dialog, DialogMessage message, std::uint32_t param);
 
 // Builds the dialog, sends InitDialog, and runs it modally over the owner (null: no owner).
 // Returns the result the procedure ended it with, or DialogFailed.
-int RunDialog(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc);
+int RunDialog(const DialogTemplate& tmpl, Window* owner, DialogProc proc);
 
 }  // namespace cdist::platform

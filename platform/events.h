@@ -1,11 +1,9 @@
 // @brief Binding a control's event to a handler that gets the form as its context and the control
-// as its sender. Every handler runs through RunHandler, so a failure never reaches Qt.
+// as its sender. Every handler runs through RunHandler, so a failure never crosses the toolkit's
+// or the window system's own code.
 #pragma once
 
 #include <type_traits>
-
-#include <QAbstractButton>
-#include <QObject>
 
 #include "platform/controls.h"
 #include "platform/eventloop.h"
@@ -24,10 +22,9 @@ void Invoke(Handler handler, Context& context, Sender& sender, Rest&... rest) {
 }
 }  // namespace detail
 
-template <typename Context, typename Sender, typename Handler>
-void OnClick(Sender& button, Context& context, Handler handler) {
-  static_assert(std::is_base_of_v<QAbstractButton, Sender>);
-  QObject::connect(&button, &QAbstractButton::clicked, &button, [&context, &button, handler] {
+template <typename Context, typename Handler>
+void OnClick(Button& button, Context& context, Handler handler) {
+  button.SetClickHandler([&context, &button, handler] {
     RunHandler([&] { detail::Invoke(handler, context, button); });
   });
 }

@@ -1,21 +1,18 @@
-// @brief A list of text lines that only displays: kept in insertion order, never selected, fast
-// to refill with many thousand lines.
+// @brief A list of text lines that only displays: kept in insertion order, never selected, in the
+// font it is given, with a vertical scroll bar when needed and a sunken client edge.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <QListView>
+#include "platform/controls.h"
 
 namespace cdist::platform {
 
-class ListBoxModel;
-
-class ListBox : public QListView {
+class ListBox : public Control {
  public:
-  explicit ListBox(QWidget* parent);
-  ~ListBox() override;
+  static ListBox& Create(Control& parent, const std::string& name);
+  using Control::Control;
 
   void Clear();
   void Add(const std::string& line);
@@ -23,23 +20,11 @@ class ListBox : public QListView {
   const std::string& Item(int index) const;
   const std::vector<std::string>& Items() const;
 
-  // Redraw is suspended while the count is above zero; changes made meanwhile reach the view as
-  // one reset, and the list repaints once when the count drops back to zero.
+  // Redraw is suspended while the count is above zero; the list repaints once when it drops back
+  // to zero, however many lines changed meanwhile.
   void BeginUpdate();
   void EndUpdate();
-  bool Updating() const { return updateCount_ > 0; }
-
- protected:
-  // Up, Down, Page Up, Page Down, Home and End scroll the lines; there is no current line to move.
-  void keyPressEvent(QKeyEvent* event) override;
-  // The focus rectangle around the top line shows where the keyboard is.
-  void paintEvent(QPaintEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  std::unique_ptr<ListBoxModel> model_;
-  int updateCount_ = 0;
+  bool Updating() const;
 };
 
 }  // namespace cdist::platform

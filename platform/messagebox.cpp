@@ -1,7 +1,5 @@
-// @brief Message boxes with the error icon and one OK button.
+// @brief The test seam of the message boxes, shared by the backends.
 #include "platform/messagebox.h"
-
-#include <QMessageBox>
 
 namespace cdist::platform {
 
@@ -11,13 +9,10 @@ MessageBoxHook hook;
 
 void SetMessageBoxHook(MessageBoxHook newHook) { hook = std::move(newHook); }
 
-void ShowErrorBox(QWidget* owner, const QString& text, const QString& caption) {
-  if (hook) {
-    hook(owner, text, caption);
-    return;
-  }
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
-  box.exec();
+bool HookedMessageBox(Window* owner, const std::string& text, const std::string& caption) {
+  if (!hook) return false;
+  hook(owner, text, caption);
+  return true;
 }
 
 }  // namespace cdist::platform

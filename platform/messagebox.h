@@ -2,18 +2,20 @@
 #pragma once
 
 #include <functional>
-
-#include <QString>
-
-class QWidget;
+#include <string>
 
 namespace cdist::platform {
 
-// Modal: returns once the user dismissed the box.
-void ShowErrorBox(QWidget* owner, const QString& text, const QString& caption = "Error");
+class Window;
+
+// Modal over owner (null: no owner): returns once the user dismissed the box.
+void ShowErrorBox(Window* owner, const std::string& text, const std::string& caption = "Error");
 
 // While set, boxes go to the hook instead of the screen (tests see them without blocking).
-using MessageBoxHook = std::function<void(QWidget* owner, const QString& text, const QString& caption)>;
+using MessageBoxHook =
+    std::function<void(Window* owner, const std::string& text, const std::string& caption)>;
 void SetMessageBoxHook(MessageBoxHook hook);
+// The hook, if one is set and box went to it.
+bool HookedMessageBox(Window* owner, const std::string& text, const std::string& caption);
 
 }  // namespace cdist::platform

@@ -1,61 +1,68 @@
-// @brief A top-level window with a status bar, docked controls, a smallest outer size, a default
-// button, arrow-key navigation between its controls and a guard on closing it. It owns the
-// objects handed to Adopt and releases them after its controls.
+// @brief A top-level window with a status bar in simple mode, docked controls, a smallest outer
+// size, a default button, keyboard navigation between its controls and a guard on closing it. It
+// owns its controls and the objects handed to Adopt, and releases the objects after the controls.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include <QWidget>
-
-class QKeyEvent;
-class QPushButton;
+#include "platform/controls.h"
 
 namespace cdist::platform {
 
-class StatusBar;
-
-class Window : public QWidget {
+class Window : public Control {
  public:
   enum class Dock { Left, Fill };
 
-  explicit Window(const QString& caption);
+  explicit Window(const std::string& caption, const std::string& name = "MainWindow");
   ~Window() override;
 
   // The client area is the part above the status bar.
   void SetClientSize(int width, int height);
-  QRect ClientRect() const;
+  Rect ClientRect() const;
+  // Screen pixels, frame included.
+  Rect OuterRect() const;
 
   // Gap between docked controls and around them; 0 lets them touch.
   void SetAlignMargin(int margin);
   // Left keeps the control's width over the full client height; Fill takes what is left. Both
   // follow every resize, in the order the controls were docked.
-  void DockControl(QWidget* control, Dock dock);
+  void DockControl(Control& control, Dock dock);
 
-  // Frame included, once the window system tells the frame's size.
+  // Frame included.
   void SetMinTrackSize(int outerWidth, int outerHeight);
 
   // The first call creates the bar; the window then grows by the bar's height, so that the client
-  // area keeps its size.
-  void SetStatusText(const QString& text);
-  QString StatusText() const;
-  StatusBar* Bar() const { return statusBar_; }
+  // area keeps its size. The text shows at once, also while the program is busy between pumps.
+  void SetStatusText(const std::string& text);
+  std::string StatusText() const;
+  Rect StatusBarBounds() const;
 
-  // Arrow keys (Page Up and Page Down as Up and Down) move the focus to the nearest control in
-  // that direction, except where the focused control needs the key itself. Tab is Qt's own.
+  // Tab and Shift+Tab through the controls that take the focus, in creation order; the arrow
+  // keys (Page Up and Page Down as Up and Down) to the nearest such control in that direction,
+  // except where the focused control needs the key itself. Not while Ctrl or Alt is held.
   void EnableKeyNavigation();
   // Enter in an edit box, in a list or on this button clicks it while it is enabled.
-  void SetDefaultButton(QPushButton* button);
-  QPushButton* DefaultButton() const { return defaultButton_; }
+  void SetDefaultButton(Button* button);
+  Button* DefaultButton() const;
 
   // Asked on every close request with accept set; clearing it refuses the close. A close that is
-  // accepted by the application's main window ends its message loop.
-  void SetCloseQuery(std::function<void(bool& accept)> query) { closeQuery_ = std::move(query); }
+  // accepted by the application's main window posts the quit request.
+  void SetCloseQuery(std::function<void(bool& accept)> query);
+  // A close request as the close box makes it; true when it was accepted.
+  bool Close();
 
-  // Halfway across the primary screen's full size, by the outer size. When the frame is not known
-  // yet, once more as soon as it is.
+  // Halfway across the primary screen's full size, by the outer size.
   void CenterOnScreen();
+  void Show();
+
+  // The control that has the input focus, if it is one of this window's.
+  Control* FocusedControl() const;
+  // The topmost of this window's controls at a screen point, the one a click there reaches
+  // unless it is disabled; the window itself where no control is, null outside it.
+  Control* ControlAt(const Point& screenPoint) const;
 
   template <typename T>
   T& Adopt(std::unique_ptr<T> object) {
@@ -64,35 +71,22 @@ class Window : public QWidget {
     return adopted;
   }
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Used by the controls' Create functions.
+  void Own(std::unique_ptr<Control> control) { controls_.push_back(std::move(control)); }
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
 
  private:
-  struct Docked {
-    QWidget* control;
-    Dock dock;
-  };
+  void ReleaseAll();
 
-  void Realign();
-  void FrameMayBeKnown();
-  void ApplyMinTrackSize();
-  bool HandleKey(QKeyEvent* event);
-  QWidget* NearestInDirection(QWidget* from, int key) const;
-  int BarHeight() const;
-
-  std::vector<Docked> docked_;
-  int alignMargin_ = 2;
-  QSize minOuterSize_;
-  bool centreWhenFramed_ = false;
-  StatusBar* statusBar_ = nullptr;
-  QPushButton* defaultButton_ = nullptr;
-  bool keyNavigation_ = false;
-  std::function<void(bool&)> closeQuery_;
+  std::vector<std::unique_ptr<Control>> controls_;  // in creation order
   std::vector<std::shared_ptr<void>> owned_;
 };
+
+template <typename T>
+T& Control::Register(std::unique_ptr<T> control) {
+  T& registered = *control;
+  registered.TopLevel().Own(std::move(control));
+  return registered;
+}
 
 }  // namespace cdist::platform

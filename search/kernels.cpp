@@ -1,20 +1,29 @@
 // @brief The one place that picks a CPU kernel, by the features of the CPU, once per run.
 #include "search/kernels.h"
 
+#include "search/kernels/isa.h"
+
 namespace cdist {
 
 namespace {
 
+// Builds without the x86 kernels (other CPUs, or CD_X86_KERNELS off) have only the portable one.
+#if CD_X86_KERNELS
 bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   return has;
 }
 
+// The AVX-512 kernel borrows the AVX2 one's exact test.
 bool CpuHasAvx512() {
-  static const bool has =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
+  static const bool has = CpuHasAvx2() && __builtin_cpu_supports("avx512f") &&
+                          __builtin_cpu_supports("avx512vpopcntdq");
   return has;
 }
+#else
+bool CpuHasAvx2() { return false; }
+bool CpuHasAvx512() { return false; }
+#endif
 
 }  // namespace
 
@@ -40,9 +49,12 @@ std::vector<Kernel> AvailableKernels() {
 }
 
 const KernelOps& KernelFor(Kernel kernel) {
-  if (kernel == Kernel::Scalar) return ScalarKernel();
-  if (kernel != Kernel::Avx2 && CpuHasAvx512()) return Avx512Kernel();
-  if (CpuHasAvx2()) return Avx2Kernel();
+#if CD_X86_KERNELS
+  if (kernel != Kernel::Scalar && kernel != Kernel::Avx2 && CpuHasAvx512()) return Avx512Kernel();
+  if (kernel != Kernel::Scalar && CpuHasAvx2()) return Avx2Kernel();
+#else
+  static_cast<void>(kernel);
+#endif
   return ScalarKernel();
 }
 

@@ -113,9 +113,4 @@ const KernelOps& KernelFor(Kernel kernel);
 
 const char* KernelName(Kernel kernel);
 
-// One per instruction set; kernels.cpp hands them out, only when the CPU has the set.
-const KernelOps& ScalarKernel();
-const KernelOps& Avx2Kernel();
-const KernelOps& Avx512Kernel();
-
 }  // namespace cdist

@@ -7,7 +7,7 @@ namespace cdist::ui {
 inline constexpr char ApplicationId[] = "io.github.codedistance.CodeDistance";
 
 // Sets the icon of every window of the program, and names the desktop entry, from which a
-// Wayland compositor takes the icon instead. Call once the QApplication exists.
+// Wayland compositor takes the icon instead. Call once the platform::Application exists.
 void InstallApplicationIcon();
 
 }  // namespace cdist::ui

@@ -1,8 +1,6 @@
 // @brief The transform and save commands.
 #include "ui/commands.h"
 
-#include <QFile>
-
 #include "codeops/codefile.h"
 #include "codeops/numbers.h"
 #include "codeops/transforms.h"
@@ -86,7 +84,7 @@ void SaveCommand(platform::SaveDialog& dialog, const std::vector<std::string>& l
     bytes = BinaryCodeBytes(table);
   }
   // Unlike a plain create-and-write, a failure reaches the error box and the old file survives.
-  SaveFileSafely(QFile::encodeName(dialog.FileName()).toStdString(), bytes);
+  SaveFileSafely(dialog.FileName(), bytes);
 }
 
 }  // namespace cdist::ui

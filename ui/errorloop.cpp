@@ -3,26 +3,24 @@
 
 #include <new>
 
-#include <QWidget>
-
 #include "platform/eventloop.h"
 #include "platform/messagebox.h"
 #include "search/exception.h"
 
 namespace cdist::ui {
 
-void RunErrorLoop(QWidget* mainWindow) {
+void RunErrorLoop(platform::Window* mainWindow) {
   for (bool done = false; !done;) {
     try {
       platform::RunMessageLoop(mainWindow);
       done = true;
     } catch (const Exception& e) {
-      platform::ShowErrorBox(mainWindow, QString::fromStdString(e.what()), "Error");
+      platform::ShowErrorBox(mainWindow, e.what(), "Error");
     } catch (const std::bad_alloc&) {
       platform::ShowErrorBox(mainWindow, "Out of memory", "Error");
     } catch (const std::exception& e) {
       // Run-time failures of the library count as the program's own: shown, then go on.
-      platform::ShowErrorBox(mainWindow, QString::fromLocal8Bit(e.what()), "Error");
+      platform::ShowErrorBox(mainWindow, e.what(), "Error");
     }
   }
 }

@@ -2,11 +2,13 @@
 // a box captioned "Error", and the loop goes on with the same window.
 #pragma once
 
-class QWidget;
+namespace cdist::platform {
+class Window;
+}
 
 namespace cdist::ui {
 
 // Returns after the window was closed; the message loop has released it by then.
-void RunErrorLoop(QWidget* mainWindow);
+void RunErrorLoop(platform::Window* mainWindow);
 
 }  // namespace cdist::ui

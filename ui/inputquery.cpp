@@ -1,12 +1,9 @@
 // @brief A modal one-line prompt over the main window.
 #include "ui/inputquery.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-
 #include "platform/application.h"
 #include "platform/dialogbox.h"
+#include "platform/window.h"
 #include "ui/inputquerytemplate.h"
 
 namespace cdist::ui {
@@ -19,10 +16,9 @@ namespace {
 
 constexpr int QueryTextBuffer = 256;  // characters, the terminator included
 
-QRect CentringArea() {
-  if (QWidget* main = platform::ApplicationMainWindow()) return main->frameGeometry();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->availableGeometry() : QRect();
+platform::Rect CentringArea() {
+  if (platform::Window* main = platform::ApplicationMainWindow()) return main->OuterRect();
+  return platform::ScreenWorkArea();
 }
 
 }  // namespace
@@ -31,15 +27,15 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
                          std::uint32_t param) {
   switch (message) {
     case platform::DialogMessage::InitDialog: {
-      dialog.SetTitle(QString::fromStdString(QueryCaption));
-      dialog.SetItemText(QueryPromptItem, QString::fromStdString(QueryPrompt));
-      dialog.SetItemText(QueryEditItem, QString::fromStdString(QueryText));
+      dialog.SetTitle(QueryCaption);
+      dialog.SetItemText(QueryPromptItem, QueryPrompt);
+      dialog.SetItemText(QueryEditItem, QueryText);
       // Outer frame over outer frame; the halves truncate toward zero, also when the dialog is
       // the larger.
-      const QRect over = CentringArea();
-      dialog.PlaceFrame([over](const QSize& outer) {
-        return QPoint(over.x() + (over.width() - outer.width()) / 2,
-                      over.y() + (over.height() - outer.height()) / 2);
+      const platform::Rect over = CentringArea();
+      dialog.PlaceFrame([over](const platform::Size& outer) {
+        return platform::Point{over.left + (over.width - outer.width) / 2,
+                               over.top + (over.height - outer.height) / 2};
       });
       break;
     }
@@ -49,7 +45,7 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
           dialog.EndDialog(QueryCancelled);
           break;
         case QueryOkButton:
-          QueryText = dialog.ItemText(QueryEditItem, QueryTextBuffer).toStdString();
+          QueryText = dialog.ItemText(QueryEditItem, QueryTextBuffer);
           dialog.EndDialog(QueryConfirmed);
           break;
         default:

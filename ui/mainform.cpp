@@ -5,7 +5,6 @@
 
 #include "platform/application.h"
 #include "platform/events.h"
-#include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "ui/commandbuttons.h"
 #include "ui/runcontrol.h"
@@ -16,9 +15,7 @@ namespace {
 
 // All of the window's pixel layout. Places are left, top, width, height in the parent's client
 // area.
-struct Place {
-  int left, top, width, height;
-};
+using Place = platform::Rect;
 constexpr int ClientWidth = 462;  // above the status bar
 constexpr int ClientHeight = 453;
 constexpr int MinOuterWidth = 250;  // frame included
@@ -43,39 +40,31 @@ constexpr int ListFontCell = 14;
 
 constexpr auto ProgressInterval = std::chrono::milliseconds(1000);
 
-const QStringList WindowFaces{"MS Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"};
-const QStringList ListFaces{"Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono"};
-
-void Put(QWidget* control, const Place& place) {
-  platform::SetBounds(control, place.left, place.top, place.width, place.height);
-}
+const platform::FontSpec WindowFont{
+    {"MS Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"}, WindowFontCell, false};
+const platform::FontSpec ListFont{
+    {"Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono"}, ListFontCell, true};
 
 // Controls are named after their fields, which tests and accessibility tools go by.
-platform::Label* NewLabel(QWidget* parent, const char* name, const QString& text,
+template <typename T>
+T* Placed(T& control, const Place& place) {
+  control.SetBounds(place);
+  return &control;
+}
+
+platform::Label* NewLabel(platform::Control& parent, const char* name, const char* text,
                           const Place& place) {
-  auto* label = new platform::Label(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Put(label, place);
-  return label;
+  return Placed(platform::Label::Create(parent, name, text), place);
 }
 
-platform::EditBox* NewEditBox(QWidget* parent, const char* name, const QString& text,
+platform::EditBox* NewEditBox(platform::Control& parent, const char* name, const char* text,
                               const Place& place) {
-  auto* edit = new platform::EditBox(parent, text);
-  edit->setObjectName(name);
-  Put(edit, place);
-  return edit;
+  return Placed(platform::EditBox::Create(parent, name, text), place);
 }
 
-platform::Button* NewButton(QWidget* parent, const char* name, const QString& text,
+platform::Button* NewButton(platform::Control& parent, const char* name, const char* text,
                             const Place& place) {
-  auto* button = new platform::Button(text, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  Put(button, place);
-  return button;
+  return Placed(platform::Button::Create(parent, name, text), place);
 }
 
 }  // namespace
@@ -85,15 +74,14 @@ MainForm& CreateMainForm() {
   auto window = std::make_unique<platform::Window>("Code distance");
   MainForm& form = window->Adopt(std::make_unique<MainForm>());
   form.MainWindow = window.get();
-  form.MainWindow->setObjectName("MainWindow");
   platform::SetApplicationMainWindow(form.MainWindow);
   platform::Window& w = *form.MainWindow;
 
   // Before any control: controls take the window's font and margin.
   w.SetClientSize(ClientWidth, ClientHeight);
   w.EnableKeyNavigation();
-  w.setFont(platform::CellHeightFont(WindowFaces, WindowFontCell, false));
-  platform::UseButtonFaceColours(&w);
+  w.SetFont(WindowFont);
+  w.SetColours(platform::Colours::ButtonFace);
   w.SetAlignMargin(AlignMargin);
   w.SetStatusText("-");
   platform::OnCloseQuery(w, form, CloseGuard);
@@ -103,21 +91,20 @@ MainForm& CreateMainForm() {
       ProgressInterval, [&form] { ProgressTimerTick(form); });
 
   // The input column. Creation order is also the tab order.
-  form.ParamPanel = new platform::Panel(&w, platform::Panel::Edge::None);
-  form.ParamPanel->setObjectName("ParamPanel");
-  form.ParamPanel->resize(ParamPanelWidth, ClientHeight);
-  w.DockControl(form.ParamPanel, platform::Window::Dock::Left);
-  QWidget* param = form.ParamPanel;
+  form.ParamPanel = &platform::Panel::Create(w, "ParamPanel", platform::Panel::Edge::None);
+  form.ParamPanel->SetBounds({0, 0, ParamPanelWidth, ClientHeight});
+  w.DockControl(*form.ParamPanel, platform::Window::Dock::Left);
+  platform::Control& param = *form.ParamPanel;
   form.BitsLabel = NewLabel(param, "BitsLabel", "Number of\nbits (1-32)", BitsLabelPlace);
   form.DistanceLabel =
       NewLabel(param, "DistanceLabel", "Desired minimal\ncode distance", DistanceLabelPlace);
   form.BitsEdit = NewEditBox(param, "BitsEdit", "8", BitsEditPlace);
   form.DistanceEdit = NewEditBox(param, "DistanceEdit", "4", DistanceEditPlace);
 
-  form.ButtonPanel = new platform::Panel(param, platform::Panel::Edge::Sunken);
-  form.ButtonPanel->setObjectName("ButtonPanel");
-  Put(form.ButtonPanel, ButtonPanelPlace);
-  QWidget* buttons = form.ButtonPanel;
+  form.ButtonPanel = Placed(
+      platform::Panel::Create(param, "ButtonPanel", platform::Panel::Edge::Sunken),
+      ButtonPanelPlace);
+  platform::Control& buttons = *form.ButtonPanel;
   form.StartButton = NewButton(buttons, "StartButton", "Start", StartButtonPlace);
   form.XorButton = NewButton(buttons, "XorButton", "XOR all..", XorButtonPlace);
   form.RndSwapButton = NewButton(buttons, "RndSwapButton", "RND bit swap..", RndSwapButtonPlace);
@@ -126,12 +113,11 @@ MainForm& CreateMainForm() {
   form.SaveButton = NewButton(buttons, "SaveButton", "Save as..", SaveButtonPlace);
 
   form.StopButton = NewButton(param, "StopButton", "Stop", StopButtonPlace);
-  form.StopButton->setEnabled(false);
+  form.StopButton->SetEnabled(false);
 
-  form.ResultList = new platform::ListBox(&w);
-  form.ResultList->setObjectName("ResultList");
-  w.DockControl(form.ResultList, platform::Window::Dock::Fill);
-  form.ResultList->setFont(platform::CellHeightFont(ListFaces, ListFontCell, true));
+  form.ResultList = &platform::ListBox::Create(w, "ResultList");
+  w.DockControl(*form.ResultList, platform::Window::Dock::Fill);
+  form.ResultList->SetFont(ListFont);
 
   platform::OnClick(*form.StartButton, form, StartButtonClick);
   platform::OnClick(*form.StopButton, form, StopButtonClick);
@@ -144,9 +130,9 @@ MainForm& CreateMainForm() {
   platform::OnEnter(*form.DistanceEdit, form, EditBoxEnter);
   w.SetDefaultButton(form.StartButton);
 
-  platform::UseWindowColours(form.BitsEdit);
-  platform::UseWindowColours(form.DistanceEdit);
-  platform::UseWindowColours(form.ResultList);
+  form.BitsEdit->SetColours(platform::Colours::TextBox);
+  form.DistanceEdit->SetColours(platform::Colours::TextBox);
+  form.ResultList->SetColours(platform::Colours::TextBox);
   form.SaveDialog.SetOwner(&w);
   w.CenterOnScreen();
   SetInitialFocus(form);
@@ -157,17 +143,17 @@ MainForm& CreateMainForm() {
 
 void SetInitialFocus(MainForm& form) {
   // Stop lies over ButtonPanel's gap between Start and XOR: it must be on top there.
-  form.StopButton->raise();
-  form.BitsEdit->setFocus(Qt::OtherFocusReason);
+  form.StopButton->BringToFront();
+  form.BitsEdit->SetFocus();
 }
 
-void EditBoxEnter(MainForm&, platform::EditBox& sender) { sender.selectAll(); }
+void EditBoxEnter(MainForm&, platform::EditBox& sender) { sender.SelectAll(); }
 
 void CloseGuard(MainForm& form, platform::Window&, bool& accept) {
-  if (form.StartButton->isEnabled()) return;
+  if (form.StartButton->Enabled()) return;
   platform::ShowErrorBox(form.MainWindow, "You must stop counting process at first", "Error");
   // The box ran its own loop, but a search cannot go on meanwhile: in practice this refuses.
-  accept = form.StartButton->isEnabled();
+  accept = form.StartButton->Enabled();
 }
 
 }  // namespace cdist::ui

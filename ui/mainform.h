@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/controls.h"
+#include "platform/geometry.h"
 #include "platform/listbox.h"
 #include "platform/progresstimer.h"
 #include "platform/savedialog.h"

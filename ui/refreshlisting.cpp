@@ -14,7 +14,7 @@ void RefreshListing(MainForm& form) {
   list.Clear();
   for (const std::string& line : lines) list.Add(line);
   list.EndUpdate();
-  form.MainWindow->SetStatusText(QString::fromStdString(ListingSummary(table.count)));
+  form.MainWindow->SetStatusText(ListingSummary(table.count));
 }
 
 std::vector<std::string> ResultListLines(const MainForm& form) { return form.ResultList->Items(); }

@@ -3,7 +3,6 @@
 
 #include "codeops/numbers.h"
 #include "platform/eventloop.h"
-#include "platform/statusbar.h"
 #include "platform/ticks.h"
 #include "search/exception.h"
 #include "search/greedy.h"
@@ -18,19 +17,19 @@ std::uint32_t SearchStartTime = 0;
 namespace {
 
 void SetRunning(MainForm& form) {
-  form.StopButton->setEnabled(true);
-  form.ButtonPanel->setEnabled(false);
-  form.StartButton->setEnabled(false);
+  form.StopButton->SetEnabled(true);
+  form.ButtonPanel->SetEnabled(false);
+  form.StartButton->SetEnabled(false);
 }
 
 void FinishRun(MainForm& form) {
   form.ProgressTimer->Disable();
-  form.StopButton->setEnabled(false);
-  form.ButtonPanel->setEnabled(true);
-  form.StartButton->setEnabled(true);
+  form.StopButton->SetEnabled(false);
+  form.ButtonPanel->SetEnabled(true);
+  form.StartButton->SetEnabled(true);
   form.MainWindow->SetStatusText("");
   RefreshListing(form);
-  form.DistanceEdit->setFocus(Qt::OtherFocusReason);
+  form.DistanceEdit->SetFocus();
 }
 
 void RunWeightPasses(MainForm& form, CodeTable& table, std::uint32_t d) {
@@ -43,7 +42,7 @@ void RunWeightPasses(MainForm& form, CodeTable& table, std::uint32_t d) {
   poll.pumpMessages = platform::PumpMessages;
   poll.tickCount = platform::TickCount;
   poll.showProgress = [&form](const std::string& text) {
-    form.MainWindow->SetStatusText(QString::fromStdString(text));
+    form.MainWindow->SetStatusText(text);
   };
   poll.searchStartTime = SearchStartTime;
 
@@ -55,15 +54,15 @@ void RunWeightPasses(MainForm& form, CodeTable& table, std::uint32_t d) {
 
 void StartButtonClick(MainForm& form) {
   CodeTable& table = ProgramCodeTable();
-  table.width = TextToNumber(form.BitsEdit->text().toStdString());
+  table.width = TextToNumber(form.BitsEdit->Text());
   if (table.width == 0 || table.width > 32) {
-    form.BitsEdit->setFocus(Qt::OtherFocusReason);
+    form.BitsEdit->SetFocus();
     table.width = 1;
     throw Exception("Wrong number of bits");
   }
-  const std::uint32_t d = TextToNumber(form.DistanceEdit->text().toStdString());
+  const std::uint32_t d = TextToNumber(form.DistanceEdit->Text());
   if (d == 0 || d > table.width) {
-    form.DistanceEdit->setFocus(Qt::OtherFocusReason);
+    form.DistanceEdit->SetFocus();
     throw Exception("Wrong code distance value");
   }
 

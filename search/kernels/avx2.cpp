@@ -5,7 +5,7 @@
 #include <array>
 #include <bit>
 
-#include "search/kernels.h"
+#include "search/kernels/isa.h"
 
 #define CD_AVX2 __attribute__((target("avx2,popcnt")))
 

@@ -4,7 +4,7 @@
 
 #include <immintrin.h>
 
-#include "search/kernels.h"
+#include "search/kernels/isa.h"
 
 #define CD_AVX512 __attribute__((target("avx512f,avx512vpopcntdq,popcnt")))
 
@@ -166,8 +166,8 @@ CD_AVX512 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, 
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
-  // The exact test is mostly scalar work: the AVX2 copy serves, as every CPU with AVX-512
-  // has AVX2.
+  // The exact test is mostly scalar work: the AVX2 copy serves, so this kernel is chosen only
+  // where the CPU has AVX2 as well.
   static const KernelOps ops{
       Kernel::Avx512,           "avx512",  Filter,       Filter, OpenPositions, Covered,
       Avx2Kernel().leftOutOpen, AnyCloser, PairDistances};

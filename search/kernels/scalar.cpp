@@ -1,20 +1,26 @@
-// @brief The portable kernel: plain x86-64 (or any CPU), one word at a time.
+// @brief The portable kernel: plain x86-64, ARM or any CPU, one word at a time.
 #include <algorithm>
+#include <bit>
 
-#include "search/kernels.h"
+#include "search/kernels/isa.h"
 
 namespace cdist {
 
 namespace {
 
-// The baseline instruction set has no popcount instruction, and the library call is slower
-// than this.
+#if defined(__aarch64__)
+// ARMv8 counts bits with its vector unit's CNT, which the compiler emits for this.
+inline std::int32_t BitCount(std::uint32_t v) { return std::popcount(v); }
+#else
+// The baseline x86-64 instruction set has no popcount instruction, and the library call is
+// slower than this.
 inline std::int32_t BitCount(std::uint32_t v) {
   v = v - ((v >> 1) & 0x55555555u);
   v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
   v = (v + (v >> 4)) & 0x0F0F0F0Fu;
   return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
 }
+#endif
 
 }  // namespace
 }  // namespace cdist

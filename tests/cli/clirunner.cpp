@@ -43,6 +43,11 @@ std::string CliPath() {
   return path;
 }
 
+bool CliOnWindows() {
+  const char* system = std::getenv("CODEDISTANCE_CLI_SYSTEM");
+  return system != nullptr && std::string(system) == "windows";
+}
+
 CliRun RunCli(const CliLaunch& launch) {
   using Clock = std::chrono::steady_clock;
   int outPipe[2] = {-1, -1};

@@ -40,6 +40,10 @@ inline std::string Describe(const CliRun& run) {
 // The program under test, from the environment variable CODEDISTANCE_CLI.
 std::string CliPath();
 
+// Whether it is a Windows build (run under wine): CODEDISTANCE_CLI_SYSTEM=windows. Its system
+// words failures its own way and has no SIGTERM.
+bool CliOnWindows();
+
 CliRun RunCli(const CliLaunch& launch);
 inline CliRun RunArgs(const std::vector<std::string>& args) {
   CliLaunch launch;

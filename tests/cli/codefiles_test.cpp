@@ -44,13 +44,15 @@ TEST(Analyse, TwentyFourBitsDistanceEightIsTheGolayCode) {
 // transforms, which keep every distance, leave the distance distribution as it was.
 TEST(Analyse, ACodeReadBackGivesTheSameReport) {
   TempFolder folder;
+  // The text file's name lies outside every ANSI code page of Windows.
+  const std::string text = folder.File("c \u65E5\u672C.txt");
   const CliRun direct = RunArgs({"-n", "13", "-d", "3", "--analyse"});
   ASSERT_EQ(direct.exitCode, 0) << Describe(direct);
-  ASSERT_EQ(RunArgs({"-n", "13", "-d", "3", "-o", folder.File("c.txt")}).exitCode, 0);
+  ASSERT_EQ(RunArgs({"-n", "13", "-d", "3", "-o", text}).exitCode, 0);
   ASSERT_EQ(
       RunArgs({"-n", "13", "-d", "3", "--format", "bin", "-o", folder.File("c.bin")}).exitCode, 0);
   const std::vector<std::vector<std::string>> reads = {
-      {"--input", folder.File("c.txt"), "--analyse"},
+      {"--input", text, "--analyse"},
       {"--input", folder.File("c.bin"), "--bits", "13", "--analyse"},
       {"--input", folder.File("c.bin"), "--input-format", "bin", "--bits", "13", "--analyse"}};
   for (const auto& args : reads) {
@@ -58,7 +60,7 @@ TEST(Analyse, ACodeReadBackGivesTheSameReport) {
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(run.out, direct.out) << args[1];
   }
-  const CliRun moved = RunArgs({"--input", folder.File("c.txt"), "--xor", "$1A5", "--swap", "0,12",
+  const CliRun moved = RunArgs({"--input", text, "--xor", "$1A5", "--swap", "0,12",
                                 "--random-swaps", "50", "--analyse"});
   ASSERT_EQ(moved.exitCode, 0) << Describe(moved);
   EXPECT_EQ(ReportValue(moved.out, "distance distribution"),

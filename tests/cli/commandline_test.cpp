@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,14 +195,23 @@ TEST(CommandLine, CapacityWritesAllWordsAndSaysSo) {
 }
 
 TEST(CommandLine, OutputFileGetsTheBytesAndReplacesAnOldOne) {
-  TempFolder folder;
-  const std::string file = folder.File("code.txt");
-  test::WriteFile(file, std::string(5000, 'x'));  // longer than the new content
-  const CliRun run = RunArgs({"-n", "8", "-d", "4", "--sort", "-o", file});
-  ASSERT_EQ(run.exitCode, 0) << Describe(run);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(test::ReadFile(file), EngineBytes(8, 4, false, [](CodeTable& t) { SortWords(t); }));
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"code.txt"});
+  // The second name is outside every ANSI code page of Windows, in its folder and its file.
+  for (const std::string name : {"code.txt", "\u65E5\u672C/\u043A\u043E\u0434.txt"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::size_t slash = name.find('/');
+    if (slash != std::string::npos) std::filesystem::create_directory(folder.File(name.substr(0, slash)));
+    const std::string file = folder.File(name);
+    const std::string expected = EngineBytes(8, 4, false, [](CodeTable& t) { SortWords(t); });
+    for (const std::string& old : {std::string(), std::string(5000, 'x')}) {  // none; longer
+      if (!old.empty()) test::WriteFile(file, old);
+      const CliRun run = RunArgs({"-n", "8", "-d", "4", "--sort", "-o", file});
+      ASSERT_EQ(run.exitCode, 0) << Describe(run);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(test::ReadFile(file), expected);
+      EXPECT_EQ(folder.Entries(), std::vector<std::string>{name.substr(0, slash)});
+    }
+  }
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -224,6 +234,7 @@ struct WriteFailureCase {
   std::string stdoutPath;
   const char* message;
   bool stdoutClosed = false;
+  const char* windowsMessage = nullptr;  // where Windows words the reason its own way
 };
 
 class CommandLineWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
@@ -236,14 +247,17 @@ TEST_P(CommandLineWriteFailure, ExitsWithOne) {
   launch.stdoutClosed = c.stdoutClosed;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 1) << Describe(run);
-  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  const char* message = test::CliOnWindows() && c.windowsMessage ? c.windowsMessage : c.message;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
 }
 
 const WriteFailureCase writeFailureCases[] = {
     {"missing_folder",
      {"-n", "8", "-d", "4", "-o", "/nonexistent-cdist/code.txt"},
      "",
-     "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory."},
+     "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory.",
+     false,
+     "Cannot write file /nonexistent-cdist/code.txt:\n"},
     {"full_stdout", {"-n", "8", "-d", "4"}, "/dev/full", "Cannot write to standard output."},
     {"folder", {"-n", "8", "-d", "4", "-o", "."}, "", "Cannot write file .:\nIs a directory."},
     {"closed_stdout", {"-n", "8", "-d", "4"}, "", "Cannot write to standard output.", true},
@@ -258,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, CommandLineWriteFailure, ::testing::ValuesIn(write
 
 // The shell's `-o /dev/stdout`, through a link of our own so that a fault replaces nothing in /dev.
 TEST(CommandLine, OutputToALinkToStandardOutputReachesIt) {
+  if (test::CliOnWindows()) GTEST_SKIP() << "Windows has no /dev/stdout to link to";
   TempFolder folder;
   const std::string link = folder.File("out");
   ASSERT_EQ(::symlink("/dev/stdout", link.c_str()), 0);
@@ -272,6 +287,7 @@ TEST(CommandLine, OutputToALinkToStandardOutputReachesIt) {
 // Past the limit the system would kill the program by SIGXFSZ in mid-write, leaving a temporary
 // file; the write fails instead, with exit code 1.
 TEST(CommandLine, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+  if (test::CliOnWindows()) GTEST_SKIP() << "Windows has no file-size limit";
   constexpr long long limit = 100;  // the listing of N = 8, D = 4 takes 384 bytes
   TempFolder folder;
   const std::string file = folder.File("f");

@@ -89,6 +89,8 @@ class StopBySignal : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
   constexpr std::uint32_t n = 32, d = 10;
   const StopCase& c = GetParam();
+  if (c.signal != SIGINT && test::CliOnWindows())
+    GTEST_SKIP() << "Windows has no SIGTERM or SIGHUP: only Ctrl-C reaches a console program";
   TempFolder folder;
   const std::string file = folder.File("code");
   CliLaunch launch;
@@ -159,6 +161,8 @@ class StopDuringTheTransforms : public ::testing::TestWithParam<TransformStopCas
 // them take many seconds. A stop among them writes nothing at all.
 TEST_P(StopDuringTheTransforms, WritesNothing) {
   const TransformStopCase& c = GetParam();
+  if (c.signal != SIGINT && test::CliOnWindows())
+    GTEST_SKIP() << "Windows has no SIGTERM: only Ctrl-C reaches a console program";
   TempFolder folder;
   const std::string file = folder.File("code");
   test::WriteFile(file, "old content");
@@ -200,6 +204,21 @@ bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
   return t == text.size();
 }
 
+// Without the escape sequences and the blanks: wine draws a Windows console on a terminal
+// with sequences of its own (cursor moves for blanks among them).
+std::string Squeezed(const std::string& text) {
+  std::string squeezed;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      i += 2;
+      while (i < text.size() && !(text[i] >= '@' && text[i] <= '~')) ++i;
+    } else if (text[i] != ' ' && text[i] != '\r' && text[i] != '\n') {
+      squeezed += text[i];
+    }
+  }
+  return squeezed;
+}
+
 struct TerminalCase {
   const char* name;
   std::vector<std::string> args;
@@ -222,7 +241,11 @@ TEST_P(ProgressOnTerminal, Shows) {
   launch.timeoutMs = 15000;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
-  EXPECT_TRUE(MatchesWithNumbers(run.err, c.stderrPattern)) << run.err;
+  if (test::CliOnWindows()) {
+    EXPECT_TRUE(MatchesWithNumbers(Squeezed(run.err), Squeezed(c.stderrPattern))) << run.err;
+  } else {
+    EXPECT_TRUE(MatchesWithNumbers(run.err, c.stderrPattern)) << run.err;
+  }
 }
 
 // One thread, so that the search surely outlasts the signal whatever the machine.
@@ -272,15 +295,23 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
                  folder.File("copy.bin")};
   launch.stderrOnTerminal = true;
   launch.signal = SIGINT;
-  // Reading a million words takes most of a second in a sanitized build: time for a beat.
+  // Reading a million words takes most of a second in a sanitized build: time for a beat. On a
+  // loaded machine the stop may still come before the first progress line.
   launch.signalAfterMs = 2500;
   launch.timeoutMs = 20000;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 130) << Describe(run);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [12] s\\.  Compared pairs: [0-9]+%)+"
-                                                   "\r\ncodedistance-cli: Process stopped!\r\n")))
-      << run.err;
+  if (test::CliOnWindows()) {
+    EXPECT_TRUE(std::regex_match(
+        Squeezed(run.err),
+        std::regex("(Time:[0-9]+s\\.Comparedpairs:[0-9]+%)*codedistance-cli:Processstopped!")))
+        << run.err;
+  } else {
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [0-9]+ s\\.  Compared pairs: [0-9]+%)*"
+                                                     "(\r\n)?codedistance-cli: Process stopped!\r\n")))
+        << run.err;
+  }
   EXPECT_EQ(test::ReadFile(folder.File("copy.bin")), bytes);
 }
 

@@ -109,11 +109,11 @@ class FakeSaveDialog {
     int type;
   };
   explicit FakeSaveDialog(std::vector<Answer> answers) : answers_(std::move(answers)) {
-    platform::SetSaveDialogHook([this](QString& name, int& type) {
-      offered.push_back({true, name, type});
+    platform::SetSaveDialogHook([this](std::string& name, int& type) {
+      offered.push_back({true, QString::fromStdString(name), type});
       if (next_ >= answers_.size()) return false;
       const Answer& answer = answers_[next_++];
-      name = answer.name;
+      name = answer.name.toStdString();
       type = answer.type;
       return answer.confirm;
     });
@@ -404,7 +404,7 @@ class CommandsTest : public QObject {
     QCOMPARE(fake.offered[1].type, 2);
     QCOMPARE(fake.offered[2].name, first);  // the cancelled use changed nothing
     QCOMPARE(fake.offered[2].type, 2);
-    QCOMPARE(dialog.FileName(), first);
+    QCOMPARE(QString::fromStdString(dialog.FileName()), first);
     QCOMPARE(dialog.FilterIndex(), 2);
     QVERIFY(!QFile::exists(other));
     QCOMPARE(ReadAll(first), Example8Binary);

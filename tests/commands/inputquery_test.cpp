@@ -16,11 +16,15 @@
 
 #include "platform/application.h"
 #include "platform/dialogbox.h"
-#include "platform/lineedit.h"
+#include "platform/qt/dialogbox.h"
+#include "platform/qt/lineedit.h"
+#include "platform/qt/native.h"
+#include "platform/window.h"
 #include "ui/inputquerytemplate.h"
 
-using cdist::platform::Dialog;
+using Dialog = cdist::platform::qt::DialogWidget;
 namespace platform = cdist::platform;
+namespace qtbackend = cdist::platform::qt;
 namespace ui = cdist::ui;
 
 namespace {
@@ -72,11 +76,11 @@ class InputQueryTest : public QObject {
 
  private slots:
   void init() {
-    main_ = std::make_unique<QWidget>();
-    main_->setWindowTitle("Code distance");
-    main_->setGeometry(100, 80, 500, 400);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    main_ = std::make_unique<platform::Window>("Code distance");
+    mainWidget_ = qtbackend::Widget(*main_);
+    mainWidget_->setGeometry(100, 80, 500, 400);
+    mainWidget_->show();
+    QVERIFY(QTest::qWaitForWindowActive(mainWidget_));
     platform::SetApplicationMainWindow(main_.get());
   }
   void cleanup() {
@@ -102,7 +106,9 @@ class InputQueryTest : public QObject {
     QFETCH(int, baseY);
     QFETCH(QRect, units);
     QFETCH(QRect, pixels);
-    QCOMPARE(platform::DialogUnitsToPixels(units, {baseX, baseY}), pixels);
+    const platform::Rect scaled = platform::DialogUnitsToPixels(
+        {units.x(), units.y(), units.width(), units.height()}, {baseX, baseY});
+    QCOMPARE(QRect(scaled.left, scaled.top, scaled.width, scaled.height), pixels);
   }
 
   // The controls stand where the template puts them, in the template font's units.
@@ -111,22 +117,22 @@ class InputQueryTest : public QObject {
       const QFont font = dialog.font();
       QCOMPARE(font.family(), QString("Tahoma"));  // asked for; the font system substitutes
       QCOMPARE(font.pointSize(), 8);
-      const platform::DialogBaseUnits base = platform::BaseUnitsOf(font);
+      const platform::DialogBaseUnits base = qtbackend::BaseUnitsOf(font);
       QCOMPARE(dialog.BaseUnits().x, base.x);
       QCOMPARE(dialog.BaseUnits().y, base.y);
       QVERIFY(base.x > 0 && base.y > 0);
 
-      const QSize client = platform::DialogUnitsToPixels(QRect(0, 0, 200, 50), base).size();
+      const QSize client = qtbackend::ToQt(platform::DialogUnitsToPixels({0, 0, 200, 50}, base)).size();
       QCOMPARE(dialog.size(), client);
       QCOMPARE(dialog.minimumSize(), client);  // fixed size
       QCOMPARE(dialog.maximumSize(), client);
       for (const platform::DialogItemTemplate& item : ui::INPUTQUERY.items) {
         QWidget* widget = dialog.Item(item.id);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(),
-                 platform::DialogUnitsToPixels(QRect(item.x, item.y, item.cx, item.cy), base));
+        QCOMPARE(widget->geometry(), qtbackend::ToQt(platform::DialogUnitsToPixels(
+                                         {item.x, item.y, item.cx, item.cy}, base)));
       }
-      QVERIFY(qobject_cast<platform::NonScrollingLineEdit*>(dialog.Item(ui::QueryEditItem)));
+      QVERIFY(qobject_cast<qtbackend::NonScrollingLineEdit*>(dialog.Item(ui::QueryEditItem)));
       auto* ok = qobject_cast<QPushButton*>(dialog.Item(ui::QueryOkButton));
       auto* cancel = qobject_cast<QPushButton*>(dialog.Item(ui::QueryCancelButton));
       QCOMPARE(ok->text(), QString("&Ok"));
@@ -251,7 +257,7 @@ class InputQueryTest : public QObject {
   void typingStopsWhenTheFieldIsFull() {
     QString typed;
     const QueryRun run = RunQuery("", [&](Dialog& dialog) {
-      auto* edit = qobject_cast<platform::NonScrollingLineEdit*>(Edit(dialog));
+      auto* edit = qobject_cast<qtbackend::NonScrollingLineEdit*>(Edit(dialog));
       QTest::keyClicks(edit, QString(300, '9'));
       typed = edit->text();
       QVERIFY(edit->Fits(typed));
@@ -287,14 +293,16 @@ class InputQueryTest : public QObject {
     QRect over;
     if (hasMainWindow) {
       if (framelessMain) {
-        main_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+        main_ = std::make_unique<platform::Window>("Code distance");
+        mainWidget_ = qtbackend::Widget(*main_);
+        mainWidget_->setWindowFlags(Qt::FramelessWindowHint);
+        mainWidget_->show();
+        QVERIFY(QTest::qWaitForWindowActive(mainWidget_));
         platform::SetApplicationMainWindow(main_.get());
       }
-      main_->setGeometry(mainGeometry);
-      QTRY_COMPARE(main_->geometry(), mainGeometry);
-      over = main_->frameGeometry();
+      mainWidget_->setGeometry(mainGeometry);
+      QTRY_COMPARE(mainWidget_->geometry(), mainGeometry);
+      over = mainWidget_->frameGeometry();
       QCOMPARE(over == mainGeometry, framelessMain);
     } else {
       platform::SetApplicationMainWindow(nullptr);
@@ -304,7 +312,7 @@ class InputQueryTest : public QObject {
     const QueryRun run = RunQuery("1", [&](Dialog& dialog) {
       const QSize outer = dialog.frameGeometry().size();
       QVERIFY(outer != dialog.size());  // a frame of its own to centre by
-      QCOMPARE(dialog.parentWidget(), hasMainWindow ? main_.get() : nullptr);
+      QCOMPARE(dialog.parentWidget(), hasMainWindow ? mainWidget_ : nullptr);
       // The window system may tell the dialog's frame only once it is on the screen.
       QTRY_COMPARE(dialog.frameGeometry().topLeft(),
                    QPoint(over.x() + half(over.width() - outer.width()),
@@ -315,7 +323,8 @@ class InputQueryTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QWidget> main_;
+  std::unique_ptr<platform::Window> main_;
+  QWidget* mainWidget_ = nullptr;
 };
 
 // The field on its own: what typing, pasting and the program's own text do at the edge.
@@ -324,7 +333,7 @@ class NonScrollingLineEditTest : public QObject {
 
  private slots:
   void pasteKeepsWhatFits() {
-    platform::NonScrollingLineEdit edit;
+    qtbackend::NonScrollingLineEdit edit;
     edit.resize(120, 24);
     edit.setText("ab");
     edit.setCursorPosition(1);
@@ -338,7 +347,7 @@ class NonScrollingLineEditTest : public QObject {
   }
 
   void fullTextIsKeptButCannotGrow() {
-    platform::NonScrollingLineEdit edit;
+    qtbackend::NonScrollingLineEdit edit;
     edit.resize(120, 24);
     const QString full(100, 'm');
     edit.SetFullText(full);

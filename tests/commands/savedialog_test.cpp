@@ -24,6 +24,8 @@
 #include <thread>
 
 #include "platform/messagebox.h"
+#include "platform/qt/native.h"
+#include "platform/window.h"
 
 namespace platform = cdist::platform;
 
@@ -115,10 +117,11 @@ class SaveDialogTest : public QObject {
 
  private slots:
   void init() {
-    main_ = std::make_unique<QWidget>();
-    main_->resize(400, 300);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    main_ = std::make_unique<platform::Window>("Code distance");
+    QWidget* widget = platform::qt::Widget(*main_);
+    widget->resize(400, 300);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowActive(widget));
   }
   void cleanup() {
     platform::SetMessageBoxHook(nullptr);
@@ -144,7 +147,7 @@ class SaveDialogTest : public QObject {
     });
     QVERIFY(dialog.Execute());
     QCOMPARE(offeredTypes, QStringList({"Text Files (*.txt)", "Binary Files (*.bin)"}));
-    QCOMPARE(dialog.FileName(), path);
+    QCOMPARE(QString::fromStdString(dialog.FileName()), path);
     QCOMPARE(dialog.FilterIndex(), 2);
 
     QString offeredName;
@@ -163,7 +166,7 @@ class SaveDialogTest : public QObject {
     QCOMPARE(offeredName, QString("code"));
     QCOMPARE(offeredFolder, QDir(dir.path()).absolutePath());
     QCOMPARE(offeredType, QString("Binary Files (*.bin)"));
-    QCOMPARE(dialog.FileName(), path);  // the cancelled use changed nothing
+    QCOMPARE(QString::fromStdString(dialog.FileName()), path);  // the cancelled use changed nothing
     QCOMPARE(dialog.FilterIndex(), 2);
     QVERIFY(!QFile::exists(path));  // the dialog only chooses; it writes nothing
   }
@@ -198,7 +201,7 @@ class SaveDialogTest : public QObject {
     });
     QVERIFY(dialog.Execute());
     QCOMPARE(questions, 2);
-    QCOMPARE(dialog.FileName(), path);
+    QCOMPARE(QString::fromStdString(dialog.FileName()), path);
     QCOMPARE(dialog.FilterIndex(), 1);
   }
 
@@ -207,10 +210,11 @@ class SaveDialogTest : public QObject {
     const QString missing = dir.filePath("missing");
     QString boxText;
     QString boxCaption;
-    platform::SetMessageBoxHook([&](QWidget*, const QString& text, const QString& caption) {
-      boxText = text;
-      boxCaption = caption;
-    });
+    platform::SetMessageBoxHook(
+        [&](platform::Window*, const std::string& text, const std::string& caption) {
+          boxText = QString::fromStdString(text);
+          boxCaption = QString::fromStdString(caption);
+        });
     platform::SaveDialog dialog(main_.get());
     QString title;
     bool stillOpen = false;
@@ -227,7 +231,7 @@ class SaveDialogTest : public QObject {
     QVERIFY(stillOpen);
     QVERIFY2(boxText.contains(missing), qPrintable(boxText));
     QCOMPARE(boxCaption, title);
-    QCOMPARE(dialog.FileName(), QString());
+    QCOMPARE(dialog.FileName(), std::string());
     QCOMPARE(dialog.FilterIndex(), 0);
   }
 
@@ -264,14 +268,14 @@ class SaveDialogTest : public QObject {
     });
     QVERIFY(dialog.Execute());
     QVERIFY2(known, qPrintable(types.join(", ")));
-    QCOMPARE(dialog.FileName(), dir.filePath("code.txt"));
+    QCOMPARE(QString::fromStdString(dialog.FileName()), dir.filePath("code.txt"));
     const QStringList opened = openWatch.OpenedFiles();
     QVERIFY2(opened.isEmpty(), qPrintable(opened.join(", ")));
     QVERIFY(!fifoWatch.SawReader());
   }
 
  private:
-  std::unique_ptr<QWidget> main_;
+  std::unique_ptr<platform::Window> main_;
 };
 
 QTEST_MAIN(SaveDialogTest)

@@ -189,11 +189,14 @@ class StoppingPoll {
       if (++polls == stopAt) throw Exception("Process stopped!");
     };
     ticker = std::thread([this] {
+      started.store(true);
       while (!done.load()) {
         pending.store(1, std::memory_order_relaxed);
         std::this_thread::sleep_for(std::chrono::microseconds(20));
       }
     });
+    // A thread may take longer to start than the search takes.
+    while (!started.load()) std::this_thread::yield();
   }
   ~StoppingPoll() {
     done.store(true);
@@ -205,21 +208,29 @@ class StoppingPoll {
 
  private:
   int polls = 0;
+  std::atomic<bool> started{false};
   std::atomic<bool> done{false};
   std::thread ticker;
 };
 
 TEST(Search, StopDuringAPassKeepsAnExactPrefix) {
   auto full = std::make_unique<CodeTable>();
-  RunSearch(*full, 16, 3);
+  RunSearch(*full, 20, 5);
   auto table = std::make_unique<CodeTable>();
   for (int k : {1, 2, 5, 20, 60}) {
     StoppingPoll stopper(k);
+    bool stopped = false;
     try {
-      RunPlainSearch(*table, 16, 3, &stopper.poll);
-      ADD_FAILURE() << "the search ran past the stop at poll " << k;
+      RunPlainSearch(*table, 20, 5, &stopper.poll);
     } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), "Process stopped!");
+      stopped = true;
+    }
+    // Where the shortest sleep lasts a timer tick (15 ms on Windows), the search may end before
+    // the later stops; it then holds the whole code.
+    if (!stopped) {
+      EXPECT_GE(k, 20) << "the search ran past the stop at poll " << k;
+      EXPECT_EQ(table->count, full->count) << k;
     }
     ASSERT_LE(table->count, full->count);
     EXPECT_TRUE(std::equal(table->words, table->words + table->count, full->words)) << k;

@@ -1,7 +1,7 @@
 // @brief What the controls draw at their edges under every style Qt offers here: the sunken client
 // edge of the edit boxes and the list, and a focus mark that tells the focused control from the
 // others.
-#include "platform/controls.h"
+#include "platform/qt/controls.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "platform/listbox.h"
+#include "platform/qt/listbox.h"
 
 namespace cdist::platform {
 
@@ -25,17 +25,17 @@ struct Scene {
 
   explicit Scene(const QString& kind) {
     if (kind == "edit box") {
-      auto* edit = new EditBox(window.get(), "8");
+      auto* edit = new qt::EditWidget(window.get(), "8");
       control = edit;
       control->setGeometry(8, 8, 81, 22);
     } else if (kind == "list") {
-      auto* list = new ListBox(window.get());
+      auto* list = new qt::ListView(window.get());
       list->Add(" 0 = $00 = 0b00000000");
       list->Add("15 = $0F = 0b00001111");
       control = list;
       control->setGeometry(8, 8, 180, 120);
     } else {
-      auto* button = new Button("Start", window.get());
+      auto* button = new qt::ButtonWidget("Start", window.get());
       button->setAutoDefault(false);
       button->setDefault(kind == "default button");
       control = button;
@@ -100,7 +100,7 @@ class ControlsTest : public QObject {
   void focusMark() {
     QFETCH(QString, kind);
     Scene scene(kind);
-    if (auto* edit = dynamic_cast<EditBox*>(scene.control)) edit->selectAll();
+    if (auto* edit = dynamic_cast<qt::EditWidget*>(scene.control)) edit->selectAll();
     scene.window->show();
     QVERIFY(QTest::qWaitForWindowActive(scene.window.get()));
     scene.other->setFocus();

@@ -1,6 +1,6 @@
 // @brief The display-only list: a refill is one batch for the view, lines are never selected,
 // and the scroll keys scroll.
-#include "platform/listbox.h"
+#include "platform/qt/listbox.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,7 +13,7 @@ class ListBoxTest : public QObject {
 
  private slots:
   void refillInsideAnUpdateReachesTheViewAsOneReset() {
-    ListBox list(nullptr);
+    qt::ListView list(nullptr);
     list.Add("old");
     QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserts(list.model(), &QAbstractItemModel::rowsInserted);
@@ -33,7 +33,7 @@ class ListBoxTest : public QObject {
   }
 
   void nestedUpdatesNeedAsManyEnds() {
-    ListBox list(nullptr);
+    qt::ListView list(nullptr);
     QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
     list.BeginUpdate();
     list.BeginUpdate();
@@ -52,7 +52,7 @@ class ListBoxTest : public QObject {
   }
 
   void changesOutsideAnUpdateReachTheViewAtOnce() {
-    ListBox list(nullptr);
+    qt::ListView list(nullptr);
     list.Add("a");
     list.Add("b");
     QCOMPARE(list.model()->rowCount(), 2);
@@ -62,7 +62,7 @@ class ListBoxTest : public QObject {
   }
 
   void linesAreNeverSelected() {
-    ListBox list(nullptr);
+    qt::ListView list(nullptr);
     for (int i = 0; i < 5; ++i) list.Add("line");
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -87,7 +87,7 @@ class ListBoxTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, from);
     QFETCH(QString, to);
-    ListBox list(nullptr);
+    qt::ListView list(nullptr);
     for (int i = 0; i < 200; ++i) list.Add("line " + std::to_string(i));
     list.resize(200, 150);
     list.show();

@@ -46,7 +46,8 @@ TEST(ProgressTimer, TicksComeOncePerPeriodOnItsOwnThread) {
   EXPECT_EQ(counter.ticks.load(), 0) << "a tick came before one period had passed";
   ASSERT_TRUE(counter.WaitFor(6));
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, 300ms) << "six ticks need six periods";
+  // The Windows timer service counts whole milliseconds, so a tick may come up to one early.
+  EXPECT_GE(elapsed, 300ms - 1ms) << "six ticks need six periods";
   EXPECT_TRUE(counter.onOtherThread.load());
 }
 

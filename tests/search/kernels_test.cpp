@@ -47,7 +47,7 @@ ListCase RandomCase(std::mt19937& random, std::uint32_t length) {
 class KernelTest : public ::testing::TestWithParam<Kernel> {};
 
 TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
-  const KernelOps& scalar = ScalarKernel();
+  const KernelOps& scalar = KernelFor(Kernel::Scalar);
   const KernelOps& kernel = KernelFor(GetParam());
   std::mt19937 random(20240605);
   for (std::uint32_t length = 0; length <= 70; ++length) {
@@ -215,7 +215,7 @@ TEST_P(KernelTest, LimitedExactTestNeverClosesAnOpenNode) {
 // them: the same answer, the same steps and the same children, on lists shorter and longer
 // than the words it reads.
 TEST_P(KernelTest, ExactTestMatchesThePortableKernel) {
-  const KernelOps& scalar = ScalarKernel();
+  const KernelOps& scalar = KernelFor(Kernel::Scalar);
   const KernelOps& kernel = KernelFor(GetParam());
   const LeftOutLimits limits[] = {
       {MaxExactWords, 0xFFFFFFFFu, true}, {12, 0xFFFFFFFFu, true}, {MaxExactWords, 40, true}};

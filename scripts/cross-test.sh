@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Builds the engine, the command line, their tests and the benchmark for Windows x86-64 and for
+# 64-bit ARM Linux with Debian's cross compilers, and tests them under wine and qemu. The Windows
+# build has the window too: its tests and a smoke test run under wine on a virtual screen.
+#   scripts/cross-test.sh [win64] [aarch64]          both when none is named
+# BUILD_DIR names the native build (default build, built here if it is not there): its
+# command-line tests run against each cross build's program through the emulator, and its
+# program is the one whose output that program must give byte for byte. CROSS_CMAKE_ARGS adds
+# arguments to the cross builds' cmake. The Windows build also gets its zip (cpack -G ZIP).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+targets=("$@")
+((${#targets[@]})) || targets=(win64 aarch64)
+packages=(cmake ninja-build g++ libgtest-dev googletest)
+for target in "${targets[@]}"; do
+  case $target in
+    win64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb openbox xdotool x11-utils) ;;
+    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
+    *) echo "unknown target '$target' (win64 or aarch64)" >&2; exit 2 ;;
+  esac
+done
+# shellcheck source=scripts/packages.sh
+source scripts/packages.sh
+install_missing "${packages[@]}"
+
+native=${BUILD_DIR:-build}
+if [[ -f $native/build.ninja ]]; then
+  cmake --build "$native" --parallel "$(nproc)" \
+    --target codedistance-cli cli_commandline_test cli_codefiles_test cli_interrupt_test \
+    cli_sameoutput_test
+else
+  BUILD_DIR=$native scripts/setup.sh -DCD_BUILD_GUI=OFF -DCD_BUILD_BENCH=OFF
+fi
+native=$(cd "$native" && pwd)
+
+# The native build's tests of the program, against the cross build's.
+run_cli_tests() {
+  local build=$1 system=$2 test
+  for test in cli_commandline_test cli_codefiles_test cli_interrupt_test cli_sameoutput_test; do
+    echo "== $test against $build"
+    CODEDISTANCE_CLI=$root/$build/cli/codedistance-cli-emulated CODEDISTANCE_CLI_SYSTEM=$system \
+      CODEDISTANCE_CLI_REFERENCE=$native/cli/codedistance-cli "$native/tests/cli/$test" \
+      --gtest_brief=1
+  done
+}
+
+cross_build() {
+  local build=$1 toolchain=$2
+  shift 2  # the rest: cmake arguments, then -- and ctest arguments
+  local configure=() select=()
+  while (($#)) && [[ $1 != -- ]]; do configure+=("$1"); shift; done
+  (($#)) && shift
+  select=("$@")
+  # shellcheck disable=SC2086
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain" -DCD_BUILD_GUI=OFF "${configure[@]}" \
+    ${CROSS_CMAKE_ARGS:-}
+  cmake --build "$build" --parallel "$(nproc)"
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${select[@]}"
+}
+
+# The zip holds the program, the README and the license, and the program needs no DLL of the
+# compiler's runtime.
+check_windows_download() {
+  local build=$1 zip listing
+  (cd "$build" && rm -f codedistance-*-win64.zip && cpack -G ZIP)
+  zip=$(ls "$build"/codedistance-*-win64.zip)
+  listing=$(cmake -E tar tf "$zip")
+  echo "$zip:" && echo "$listing"
+  local wanted
+  for wanted in codedistance-cli.exe codedistance.exe README.txt; do
+    grep -q "/$wanted\$" <<<"$listing" || { echo "$zip lacks $wanted" >&2; return 1; }
+  done
+  local program
+  for program in cli/codedistance-cli.exe ui/codedistance.exe; do
+    if x86_64-w64-mingw32-objdump -p "$build/$program" |
+        grep -iE "DLL Name: *(libstdc|libgcc|libwinpthread|Qt)"; then
+      echo "$program needs a DLL of the compiler's runtime or of Qt" >&2
+      return 1
+    fi
+  done
+  # The window is a GUI-subsystem program: no console opens with it.
+  local headers
+  headers=$(x86_64-w64-mingw32-objdump -p "$build/ui/codedistance.exe")
+  grep -q "Subsystem.*Windows GUI" <<<"$headers" ||
+    { echo "codedistance.exe is not a GUI-subsystem program" >&2; return 1; }
+}
+
+for target in "${targets[@]}"; do
+  case $target in
+    win64)
+      # shellcheck source=scripts/wine-env.sh
+      source scripts/wine-env.sh
+      # shellcheck source=scripts/virtual-screen.sh
+      source scripts/virtual-screen.sh
+      screen_start
+      wine_start
+      trap 'wine_stop; screen_stop' EXIT
+      cross_build build-win64 mingw-w64-x86_64.cmake -DCD_BUILD_GUI=ON -DCD_PLATFORM=win32
+      run_cli_tests build-win64 windows
+      tests/window/smoke_win32.sh build-win64/ui/codedistance.exe "$native/cli/codedistance-cli" \
+        build-win64/smoke
+      check_windows_download build-win64
+      wine_stop
+      screen_stop
+      trap - EXIT
+      ;;
+    aarch64)
+      # The walk's forced tunings take minutes each under qemu; the other builds run them.
+      cross_build build-aarch64 aarch64-linux-gnu.cmake -- -E '^Tunings/'
+      run_cli_tests build-aarch64 posix
+      ;;
+  esac
+done
