@@ -120,7 +120,7 @@ Lead SequentialPass(CodeTable& table, const PassShape& shape, const KernelOps& k
 }
 
 // One slice of the candidate order, tested by some thread against the words accepted when it
-// began (the snapshot), and committed by the calling thread in order.
+// began (the snapshot), and committed in order.
 struct Slice {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
@@ -142,11 +142,14 @@ Slice* SliceStore(std::size_t slots) {
   return store.data();
 }
 
-// The parallel pass: workers test consecutive slices against snapshots of the code without
-// accepting anything; the calling thread takes the slices in order and tests each survivor
-// only against the words accepted since that slice's snapshot. The snapshot is a part of the
-// true code, so a candidate it rejects is rejected, and what the calling thread accepts is
-// exactly what the sequential pass accepts.
+// The parallel pass: the threads test consecutive slices against snapshots of the code without
+// accepting anything, and the slices are committed in order: each survivor is tested only
+// against the words accepted since that slice's snapshot. The snapshot is a part of the true
+// code, so a candidate it rejects is rejected, and what the commits accept is exactly what the
+// sequential pass accepts. Whichever thread finds the oldest slice done commits it at once, and
+// the ones after it that are done too: a slice that waited for a busy thread would leave the
+// snapshots of every slice begun meanwhile further behind, and those prune less. The calling
+// thread polls with the commits held, so the poll's pump sees a table that does not change.
 class ParallelPass {
  public:
   ParallelPass(CodeTable& table, const PassShape& shape, const KernelOps& kernel,
@@ -170,7 +173,7 @@ class ParallelPass {
     const unsigned started = pool.Start(helpers, [this](unsigned) { Work(); });
     try {
       if (started == 0 && poll_ != nullptr && poll_->noWorkerThreads) poll_->noWorkerThreads();
-      Commit();
+      Lead();
     } catch (...) {
       // Stop or the capacity limit: let every worker finish its slice and leave, then pass
       // the failure on with the table as an exact prefix of the result.
@@ -182,12 +185,14 @@ class ParallelPass {
   }
 
  private:
+  using Lock = std::unique_lock<std::mutex>;
+
   Slice& SlotOf(std::uint64_t index) { return slots_[index % slotCount_]; }
+  bool Finished() const { return committed_ == claimed_ && nextRank_ >= shape_.total; }
 
   // Takes the next slice if there is one and its slot is free; false when there is nothing
   // to take now.
-  bool Claim(std::unique_lock<std::mutex>& lock, std::uint64_t& index) {
-    (void)lock;
+  bool Claim(Lock&, std::uint64_t& index) {
     if (cancelled_ || nextRank_ >= shape_.total) return false;
     if (claimed_ >= committed_ + slotCount_) return false;
     index = claimed_++;
@@ -199,7 +204,9 @@ class ParallelPass {
     return true;
   }
 
-  void TestSlice(Slice& slot) {
+  // Tests the slice, then commits what is ready; returns with the lock held.
+  void TestSlice(Lock& lock, Slice& slot) {
+    lock.unlock();
     ThreadWalker& mine = ThisThreadWalker();
     const std::uint32_t snapshot = published_.load(std::memory_order_acquire);
     if (mine.pass != pass_ || mine.walker.WordsSeen() > snapshot) {
@@ -219,28 +226,45 @@ class ParallelPass {
     slot.count = out.count;
     slot.full = out.full;
     slot.resume = out.resume;
-    std::lock_guard<std::mutex> lock(mutex_);
+    lock.lock();
     slot.done = true;
     sizer_.Took(slot.end - slot.begin, spent, out.count);
+    CommitReady(lock);
+  }
+
+  // Commits the oldest slices while they are done, unless some thread holds the commits;
+  // returns with the lock held, or unlocked when a commit throws.
+  void CommitReady(Lock& lock) {
+    if (committing_) return;
+    committing_ = true;
+    while (!cancelled_ && committed_ < claimed_ && SlotOf(committed_).done) {
+      Slice& slot = SlotOf(committed_);
+      lock.unlock();
+      CommitSlice(slot);
+      lock.lock();
+      ++committed_;
+      published_.store(table_.count, std::memory_order_release);
+      changed_.notify_all();
+    }
+    committing_ = false;
     changed_.notify_all();
   }
 
   // A worker's part: slices until there are none left or the pass is cancelled.
   void Work() {
     try {
+      Lock lock(mutex_);
       for (;;) {
         std::uint64_t index = 0;
-        {
-          std::unique_lock<std::mutex> lock(mutex_);
-          while (!Claim(lock, index)) {
-            if (cancelled_ || nextRank_ >= shape_.total) return;
-            changed_.wait(lock);
-          }
+        while (!Claim(lock, index)) {
+          if (cancelled_ || nextRank_ >= shape_.total) return;
+          changed_.wait(lock);
         }
-        TestSlice(SlotOf(index));
+        TestSlice(lock, SlotOf(index));
       }
     } catch (...) {
-      // Its slice will never be done: the calling thread must not wait for it.
+      // A commit or a slice failed: nothing more is committed, and the calling thread must not
+      // wait for it.
       std::lock_guard<std::mutex> lock(mutex_);
       if (!failure_) failure_ = std::current_exception();
       cancelled_ = true;
@@ -248,36 +272,38 @@ class ParallelPass {
     }
   }
 
-  // The calling thread: commits the slices in order, polls between them, and tests slices
-  // itself while the next one to commit is not ready.
-  void Commit() {
+  // The calling thread: tests slices like the others, and polls between them.
+  void Lead() {
+    Lock lock(mutex_);
     for (;;) {
-      Slice* slot = nullptr;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
+      if (failure_) std::rethrow_exception(failure_);
+      if (Finished()) return;
+      if (ProgressDue(poll_)) {
+        changed_.wait(lock, [this] { return !committing_ || cancelled_; });
         if (failure_) std::rethrow_exception(failure_);
-        if (committed_ == claimed_ && nextRank_ >= shape_.total) return;
-        if (committed_ < claimed_ && SlotOf(committed_).done) {
-          slot = &SlotOf(committed_);
-        } else {
-          // Nothing to commit yet: help with a slice, or wait for one.
-          std::uint64_t index = 0;
-          if (Claim(lock, index)) {
-            lock.unlock();
-            TestSlice(SlotOf(index));
-            continue;
-          }
-          changed_.wait_for(lock, PollWait);
+        committing_ = true;
+        lock.unlock();
+        try {
+          RunProgressPoll(*poll_, shape_.w, table_.count);
+        } catch (...) {
+          // The commits stay held: the table ends where the poll saw it.
+          lock.lock();
+          cancelled_ = true;
+          changed_.notify_all();
+          throw;
         }
+        lock.lock();
+        committing_ = false;
+        // What was done meanwhile waits for no other slice to finish.
+        CommitReady(lock);
+        continue;
       }
-      if (slot != nullptr) {
-        CommitSlice(*slot);
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++committed_;
-        published_.store(table_.count, std::memory_order_release);
-        changed_.notify_all();
+      std::uint64_t index = 0;
+      if (Claim(lock, index)) {
+        TestSlice(lock, SlotOf(index));
+      } else {
+        changed_.wait_for(lock, PollWait);
       }
-      if (ProgressDue(poll_)) RunProgressPoll(*poll_, shape_.w, table_.count);
     }
   }
 
@@ -321,6 +347,8 @@ class ParallelPass {
   std::uint64_t nextRank_;
   std::uint64_t claimed_ = 0;    // slices handed out
   std::uint64_t committed_ = 0;  // slices committed, all before any not yet committed
+  // Some thread commits, or the calling thread polls: only it touches the table's end.
+  bool committing_ = false;
   bool cancelled_ = false;
   std::exception_ptr failure_;  // of a worker
   // Each walker of the pass starts from what the calling thread's gates learned before the
