@@ -173,7 +173,7 @@ class ParallelPass {
     const unsigned started = pool.Start(helpers, [this](unsigned) { Work(); });
     try {
       if (started == 0 && poll_ != nullptr && poll_->noWorkerThreads) poll_->noWorkerThreads();
-      Lead();
+      CallingThread();
     } catch (...) {
       // Stop or the capacity limit: let every worker finish its slice and leave, then pass
       // the failure on with the table as an exact prefix of the result.
@@ -273,7 +273,7 @@ class ParallelPass {
   }
 
   // The calling thread: tests slices like the others, and polls between them.
-  void Lead() {
+  void CallingThread() {
     Lock lock(mutex_);
     for (;;) {
       if (failure_) std::rethrow_exception(failure_);

@@ -170,14 +170,20 @@ class Ticker {
   std::thread thread_;
 };
 
-// A pump that lets k - 1 polls pass and raises Stop's failure at the k-th.
+// A pump that lets k - 1 polls pass and raises Stop's failure at the k-th. It also counts the
+// polls in which the table grew while the pump ran: the window's handlers may read the table
+// then, so no thread may commit meanwhile.
 struct StopAfter {
   int k;
   int polls = 0;
+  int tableMoved = 0;
   ProgressPoll Poll(std::atomic<std::uint8_t>* flag) {
     ProgressPoll poll;
     poll.pending = flag;
     poll.pumpMessages = [this] {
+      const std::uint32_t before = testing::TestTable().count;
+      for (int i = 0; i < 100; ++i) std::this_thread::yield();
+      if (testing::TestTable().count != before) ++tableMoved;
       if (++polls == k) throw Exception("Process stopped!");
     };
     return poll;
@@ -194,6 +200,7 @@ TEST(Stop, AfterKPollsTheTableIsAPrefixOfTheResult) {
       StopAfter stop{k};
       const ProgressPoll poll = stop.Poll(ticker.Flag());
       const Outcome stopped = RunFast(n, d, Threads(threads, Kernel::Auto, 97), &poll);
+      EXPECT_EQ(stop.tableMoved, 0) << "threads " << threads << " k " << k;
       if (stopped.failure.empty()) {
         // The ticker's thread got too little time for k polls: a whole search, then.
         ASSERT_GT(k, 1) << "threads " << threads;

@@ -8,13 +8,13 @@
 
 namespace cdist::testing {
 
-namespace {
-
 // One table for all: it is 64 KiB or more, too large for the stack of a test thread.
 CodeTable& TestTable() {
   static CodeTable table;
   return table;
 }
+
+namespace {
 
 Outcome Collect(const CodeTable& table, std::string failure) {
   return Outcome{std::vector<std::uint32_t>(table.words, table.words + table.count),

@@ -24,6 +24,9 @@ struct SearchStart {
   std::uint32_t capacity = MaxCodeWords;
 };
 
+// The table that RunPlain and RunFast search in.
+CodeTable& TestTable();
+
 Outcome RunPlain(std::uint32_t n, std::uint32_t d, const SearchStart& start = {});
 Outcome RunFast(std::uint32_t n, std::uint32_t d, const SearchOptions& options,
                 const ProgressPoll* poll = nullptr, const SearchStart& start = {});
