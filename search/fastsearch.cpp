@@ -229,7 +229,11 @@ class ParallelPass {
     lock.lock();
     slot.done = true;
     sizer_.Took(slot.end - slot.begin, spent, out.count);
-    CommitReady(lock);
+    if (callerIdle_) {
+      changed_.notify_all();
+    } else {
+      CommitReady(lock);
+    }
   }
 
   // Commits the oldest slices while they are done, unless some thread holds the commits;
@@ -301,9 +305,12 @@ class ParallelPass {
       std::uint64_t index = 0;
       if (Claim(lock, index)) {
         TestSlice(lock, SlotOf(index));
-      } else {
-        changed_.wait_for(lock, PollWait);
+        continue;
       }
+      callerIdle_ = true;
+      changed_.wait_for(lock, PollWait);
+      callerIdle_ = false;
+      CommitReady(lock);
     }
   }
 
@@ -349,6 +356,10 @@ class ParallelPass {
   std::uint64_t committed_ = 0;  // slices committed, all before any not yet committed
   // Some thread commits, or the calling thread polls: only it touches the table's end.
   bool committing_ = false;
+  // The calling thread waits for work: it commits what is done. Where the commits are most of
+  // the work (codes with many words close together), they then stay on one core, whose cache
+  // holds the table's last words that every commit reads.
+  bool callerIdle_ = false;
   bool cancelled_ = false;
   std::exception_ptr failure_;  // of a worker
   // Each walker of the pass starts from what the calling thread's gates learned before the
