@@ -45,12 +45,18 @@ struct LeftOutWords {
 
 // Whether `need` more positions can be left out of `open` so that every word gets what it
 // demands, with `demand` and `slack` as in Demands. Each call is one step of the budget; once
-// it is spent the answer is "yes".
+// it is spent the answer is "yes". On a "yes" within the budget, `leftOut` gains the positions
+// of one such choice.
 bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
-                 std::uint32_t open, std::int32_t need, std::int32_t& budget) {
+                 std::uint32_t open, std::int32_t need, std::int32_t& budget,
+                 std::uint32_t& leftOut) {
   if (--budget < 0) return true;
   const WordBits wanting = demand[1];
-  if (wanting == 0) return BitCount(open) >= need;
+  if (wanting == 0) {
+    if (BitCount(open) < need) return false;
+    for (std::int32_t k = 0; k < need; ++k, open &= open - 1) leftOut |= open & (0u - open);
+    return true;
+  }
   if (need == 0 || demand[need + 1] != 0) return false;
   // A word with the fewest spare positions has the fewest ways to get what it demands.
   WordBits least = wanting & ~slack[1];
@@ -60,7 +66,10 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
     // One position left to leave out: one of that word's that every word still demanding one
     // holds.
     for (std::uint32_t e = words.positionsOf[LowestWord(least)] & open; e != 0; e &= e - 1) {
-      if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) return true;
+      if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) {
+        leftOut |= e & (0u - e);
+        return true;
+      }
     }
     return false;
   }
@@ -77,12 +86,16 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
       // The second is one of the positions of the first word that still wants one.
       const std::uint32_t others = open & ~(1u << q);
       if (rest == 0) {
-        if (others != 0) return true;
-        continue;
+        if (others == 0) continue;
+        leftOut |= (1u << q) | (others & (0u - others));
+        return true;
       }
       for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
            second &= second - 1) {
-        if ((rest & ~words.holders[std::countr_zero(second)]) == 0) return true;
+        if ((rest & ~words.holders[std::countr_zero(second)]) == 0) {
+          leftOut |= (1u << q) | (second & (0u - second));
+          return true;
+        }
       }
     }
     return false;
@@ -112,7 +125,10 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
       next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
     }
     open &= ~(1u << e);
-    if (Satisfiable(words, next, spare, open, need - 1, budget)) return true;
+    if (Satisfiable(words, next, spare, open, need - 1, budget, leftOut)) {
+      leftOut |= 1u << e;
+      return true;
+    }
     // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
     // spare position, and one that had none can no longer get what it demands.
     if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
@@ -239,19 +255,21 @@ inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t*
 
 // The children of an open node that may hold an open leaf, under the words of the test: the
 // leaves of the child at q leave out every open position below q and keep q. Each child is one
-// search, with `budget` steps (open when they run out); `steps` adds what they took.
+// search, with `budget` steps (open when they run out), but those in `known` (found open
+// already); `steps` adds what they took.
 inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
-                                  std::uint32_t dead, std::int32_t budget,
+                                  std::uint32_t dead, std::uint32_t known, std::int32_t budget,
                                   std::uint32_t& steps) {
   WordBits demand[MaxExactLeftOut + 2];
   std::copy(p.demands.demand, p.demands.demand + MaxExactLeftOut + 2, demand);
   const WordBits* slack = p.demands.slack;
   std::uint32_t open = p.open;
   std::int32_t need = p.need;
-  std::uint32_t children = 0;
+  std::uint32_t children = known;
   const auto search = [&](const WordBits* spare, std::uint32_t from) {
     std::int32_t left = budget;
-    const bool found = Satisfiable(p.words, demand, spare, from, need, left);
+    std::uint32_t leftOut = 0;
+    const bool found = Satisfiable(p.words, demand, spare, from, need, left, leftOut);
     steps += static_cast<std::uint32_t>(budget - std::max(left, 0));
     return found;
   };
@@ -261,12 +279,12 @@ inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
     const std::uint32_t bit = 1u << q;
     if ((open & bit) == 0) {
       // Kept in every leaf: the last child, and nothing changes for the words.
-      if (search(slack, open)) children |= bit;
+      if ((known & bit) == 0 && search(slack, open)) children |= bit;
       break;
     }
     // Keeping q costs its holders a spare position; one that has none cannot get its demand.
     const WordBits holds = p.words.holders[q];
-    if ((demand[1] & holds & ~slack[1]) == 0) {
+    if ((known & bit) == 0 && (demand[1] & holds & ~slack[1]) == 0) {
       WordBits spare[SlackLevels + 1];
       spare[SlackLevels] = slack[SlackLevels];
       for (std::int32_t j = 1; j < SlackLevels; ++j) {
@@ -315,11 +333,16 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
   std::int32_t budget = start;
   LeftOutVerdict verdict;
-  verdict.open = Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget);
+  std::uint32_t leftOut = 0;
+  verdict.open =
+      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget, leftOut);
   verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
-  // A search that ran out of steps proved nothing its children could use.
+  // A search that ran out of steps proved nothing its children could use. One that did not
+  // found a leaf, and so the child of its lowest position.
   if (verdict.open && limits.children && budget >= 0) {
-    verdict.openChildren = OpenChildren(p, node.high, dead, start, verdict.steps);
+    const std::uint32_t kept = node.high & ~dead & ~leftOut;
+    verdict.openChildren =
+        OpenChildren(p, node.high, dead, kept & (0u - kept), start, verdict.steps);
   }
   return verdict;
 }
