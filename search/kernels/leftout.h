@@ -102,39 +102,44 @@ bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBi
   }
   // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
   // those, of the most demanding such word.
-  for (std::int32_t j = need; j >= 2; --j) {
-    if ((least & demand[j]) != 0) {
-      least &= demand[j];
-      break;
-    }
-  }
-  const std::int32_t a = LowestWord(least);
+  // Those words mostly demand one or two, so the count goes up from there; none demands more
+  // than `need`.
   std::int32_t demanded = 1;
-  while (demanded < need && ((demand[demanded + 1] >> a) & 1) != 0) ++demanded;
+  while ((least & demand[demanded + 1]) != 0) least &= demand[++demanded];
+  const std::int32_t a = LowestWord(least);
   std::uint32_t choices = words.positionsOf[a] & open;
   std::int32_t branches = BitCount(choices) - demanded + 1;
   // Leaving a position out costs its holders one demand and one open position: their slack
-  // stays, so the branches share `spare` until one fails.
-  WordBits spare[SlackLevels + 1];
-  std::copy(slack + 1, slack + SlackLevels + 1, spare + 1);
+  // stays, so the branches share it until one fails.
+  const WordBits* spare = slack;
+  WordBits lost[SlackLevels + 1];
+  // A word that demands all that is left must hold every position left out.
+  const WordBits tight = demand[need];
   WordBits next[MaxExactLeftOut + 2];
   for (; branches > 0; --branches, choices &= choices - 1) {
     const std::int32_t e = std::countr_zero(choices);
     const WordBits holds = words.holders[e];
-    for (std::int32_t j = 1; j <= need; ++j) {
-      next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
-    }
     open &= ~(1u << e);
-    if (Satisfiable(words, next, spare, open, need - 1, budget, leftOut)) {
-      leftOut |= 1u << e;
+    if ((tight & ~holds) == 0) {
+      for (std::int32_t j = 1; j <= need; ++j) {
+        next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
+      }
+      if (Satisfiable(words, next, spare, open, need - 1, budget, leftOut)) {
+        leftOut |= 1u << e;
+        return true;
+      }
+    } else if (--budget < 0) {
+      // Counted as the step it saves, so that the budget ends where it did.
       return true;
     }
     // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
     // spare position, and one that had none can no longer get what it demands.
     if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
     for (std::int32_t j = 1; j < SlackLevels; ++j) {
-      spare[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
+      lost[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
     }
+    lost[SlackLevels] = spare[SlackLevels];
+    spare = lost;
   }
   return false;
 }
