@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "search/kernels.h"
 
@@ -43,105 +44,157 @@ struct LeftOutWords {
   std::uint32_t positionsOf[MaxExactWords + 8];  // room for a vector store past the end
 };
 
-// Whether `need` more positions can be left out of `open` so that every word gets what it
-// demands, with `demand` and `slack` as in Demands. Each call is one step of the budget; once
-// it is spent the answer is "yes". On a "yes" within the budget, `leftOut` gains the positions
-// of one such choice.
-bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
-                 std::uint32_t open, std::int32_t need, std::int32_t& budget,
-                 std::uint32_t& leftOut) {
+// The words with the fewest spare positions among `wanting`: they have the fewest ways to get
+// what they demand.
+inline WordBits LeastSpare(WordBits wanting, const WordBits* slack) {
+  WordBits least = wanting & ~slack[1];
+  for (std::int32_t s = 2; least == 0 && s <= SlackLevels; ++s) least = wanting & ~slack[s];
+  return least != 0 ? least : wanting;
+}
+
+// Whether two more positions can be left out of `open` so that the words of `wanting` get one
+// each and those of `twice` two (none demands more), with `slack` as in Demands. On a "yes",
+// `leftOut` gains them.
+inline bool LeaveOutTwo(const LeftOutWords& words, WordBits wanting, WordBits twice,
+                        const WordBits* slack, std::uint32_t open, std::uint32_t& leftOut) {
+  if (wanting == 0) {
+    if (BitCount(open) < 2) return false;
+    leftOut |= open & (0u - open);
+    open &= open - 1;
+    leftOut |= open & (0u - open);
+    return true;
+  }
+  // One of them is a position of that word; the other must be held by every word that the
+  // first leaves wanting, and by every word that demands two.
+  for (std::uint32_t first = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+       first != 0; first &= first - 1) {
+    const std::int32_t q = std::countr_zero(first);
+    const WordBits held = words.holders[q];
+    if ((twice & ~held) != 0) continue;
+    const WordBits rest = (wanting & ~held) | twice;
+    // The second is one of the positions of the first word that still wants one.
+    const std::uint32_t others = open & ~(1u << q);
+    if (rest == 0) {
+      if (others == 0) continue;
+      leftOut |= (1u << q) | (others & (0u - others));
+      return true;
+    }
+    for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
+         second &= second - 1) {
+      if ((rest & ~words.holders[std::countr_zero(second)]) == 0) {
+        leftOut |= (1u << q) | (second & (0u - second));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether Need more positions can be left out of `open` so that every word gets what it
+// demands, with `demand` and `slack` as in Demands; no word demands more than Need. Each call
+// is one step of the budget; once it is spent the answer is "yes". On a "yes" within the
+// budget, `leftOut` gains the positions of one such choice. One function per count, so that
+// each step's loops have a known length and its frame only the room it needs.
+template <std::int32_t Need>
+bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
+              std::uint32_t open, std::int32_t& budget, std::uint32_t& leftOut) {
   if (--budget < 0) return true;
   const WordBits wanting = demand[1];
   if (wanting == 0) {
-    if (BitCount(open) < need) return false;
-    for (std::int32_t k = 0; k < need; ++k, open &= open - 1) leftOut |= open & (0u - open);
+    if (BitCount(open) < Need) return false;
+    for (std::int32_t k = 0; k < Need; ++k, open &= open - 1) leftOut |= open & (0u - open);
     return true;
   }
-  if (need == 0 || demand[need + 1] != 0) return false;
-  // A word with the fewest spare positions has the fewest ways to get what it demands.
-  WordBits least = wanting & ~slack[1];
-  for (std::int32_t s = 2; least == 0 && s <= SlackLevels; ++s) least = wanting & ~slack[s];
-  if (least == 0) least = wanting;
-  if (need == 1) {
+  if constexpr (Need == 0) {
+    return false;
+  } else if constexpr (Need == 1) {
     // One position left to leave out: one of that word's that every word still demanding one
     // holds.
-    for (std::uint32_t e = words.positionsOf[LowestWord(least)] & open; e != 0; e &= e - 1) {
+    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+         e != 0; e &= e - 1) {
       if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) {
         leftOut |= e & (0u - e);
         return true;
       }
     }
     return false;
-  }
-  if (need == 2) {
-    // Two left, one of them that word's: the other must be held by every word that the first
-    // leaves wanting, and by every word that demands two.
-    const WordBits twice = demand[2];
-    for (std::uint32_t first = words.positionsOf[LowestWord(least)] & open; first != 0;
-         first &= first - 1) {
-      const std::int32_t q = std::countr_zero(first);
-      const WordBits held = words.holders[q];
-      if ((twice & ~held) != 0) continue;
-      const WordBits rest = (wanting & ~held) | twice;
-      // The second is one of the positions of the first word that still wants one.
-      const std::uint32_t others = open & ~(1u << q);
-      if (rest == 0) {
-        if (others == 0) continue;
-        leftOut |= (1u << q) | (others & (0u - others));
-        return true;
-      }
-      for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
-           second &= second - 1) {
-        if ((rest & ~words.holders[std::countr_zero(second)]) == 0) {
-          leftOut |= (1u << q) | (second & (0u - second));
+  } else if constexpr (Need == 2) {
+    return LeaveOutTwo(words, wanting, demand[2], slack, open, leftOut);
+  } else {
+    // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
+    // those, of the most demanding such word. Those words mostly demand one or two, so the
+    // count goes up from there.
+    WordBits least = LeastSpare(wanting, slack);
+    std::int32_t demanded = 1;
+    while (demanded < Need && (least & demand[demanded + 1]) != 0) least &= demand[++demanded];
+    std::uint32_t choices = words.positionsOf[LowestWord(least)] & open;
+    std::int32_t branches = BitCount(choices) - demanded + 1;
+    // Leaving a position out costs its holders one demand and one open position: their slack
+    // stays, so the branches share it until one fails.
+    const WordBits* spare = slack;
+    WordBits lost[SlackLevels + 1];
+    // A word that demands all that is left must hold every position left out.
+    const WordBits tight = demand[Need];
+    WordBits next[Need];
+    for (; branches > 0; --branches, choices &= choices - 1) {
+      const std::int32_t e = std::countr_zero(choices);
+      const WordBits holds = words.holders[e];
+      open &= ~(1u << e);
+      if ((tight & ~holds) == 0) {
+        bool found;
+        if constexpr (Need == 3) {
+          // The last two, without a call's frame: the step most searches take most often.
+          if (--budget < 0) return true;
+          found = LeaveOutTwo(words, (demand[1] & ~holds) | (demand[2] & holds),
+                              (demand[2] & ~holds) | (demand[3] & holds), spare, open, leftOut);
+        } else {
+          // Demand[Need] goes empty: those words hold e.
+          for (std::int32_t j = 1; j < Need; ++j) {
+            next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
+          }
+          found = LeaveOut<Need - 1>(words, next, spare, open, budget, leftOut);
+        }
+        if (found) {
+          leftOut |= 1u << e;
           return true;
         }
+      } else if (--budget < 0) {
+        // Counted as the step it saves, so that the budget ends where it did.
+        return true;
       }
+      // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
+      // spare position, and one that had none can no longer get what it demands.
+      if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
+      for (std::int32_t j = 1; j < SlackLevels; ++j) {
+        lost[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
+      }
+      lost[SlackLevels] = spare[SlackLevels];
+      spare = lost;
     }
     return false;
   }
-  // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
-  // those, of the most demanding such word.
-  // Those words mostly demand one or two, so the count goes up from there; none demands more
-  // than `need`.
-  std::int32_t demanded = 1;
-  while ((least & demand[demanded + 1]) != 0) least &= demand[++demanded];
-  const std::int32_t a = LowestWord(least);
-  std::uint32_t choices = words.positionsOf[a] & open;
-  std::int32_t branches = BitCount(choices) - demanded + 1;
-  // Leaving a position out costs its holders one demand and one open position: their slack
-  // stays, so the branches share it until one fails.
-  const WordBits* spare = slack;
-  WordBits lost[SlackLevels + 1];
-  // A word that demands all that is left must hold every position left out.
-  const WordBits tight = demand[need];
-  WordBits next[MaxExactLeftOut + 2];
-  for (; branches > 0; --branches, choices &= choices - 1) {
-    const std::int32_t e = std::countr_zero(choices);
-    const WordBits holds = words.holders[e];
-    open &= ~(1u << e);
-    if ((tight & ~holds) == 0) {
-      for (std::int32_t j = 1; j <= need; ++j) {
-        next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
-      }
-      if (Satisfiable(words, next, spare, open, need - 1, budget, leftOut)) {
-        leftOut |= 1u << e;
-        return true;
-      }
-    } else if (--budget < 0) {
-      // Counted as the step it saves, so that the budget ends where it did.
-      return true;
-    }
-    // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
-    // spare position, and one that had none can no longer get what it demands.
-    if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
-    for (std::int32_t j = 1; j < SlackLevels; ++j) {
-      lost[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
-    }
-    lost[SlackLevels] = spare[SlackLevels];
-    spare = lost;
+}
+
+template <std::int32_t... Needs>
+bool LeaveOutAny(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
+                 std::uint32_t open, std::int32_t need, std::int32_t& budget,
+                 std::uint32_t& leftOut, std::integer_sequence<std::int32_t, Needs...>) {
+  bool found = false;
+  ((need == Needs && (found = LeaveOut<Needs>(words, demand, slack, open, budget, leftOut), true)) ||
+   ...);
+  return found;
+}
+
+// The same for any `need` up to MaxExactLeftOut; false where a word demands more.
+inline bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
+                        std::uint32_t open, std::int32_t need, std::int32_t& budget,
+                        std::uint32_t& leftOut) {
+  if (demand[need + 1] != 0) {
+    --budget;
+    return budget < 0;
   }
-  return false;
+  return LeaveOutAny(words, demand, slack, open, need, budget, leftOut,
+                     std::make_integer_sequence<std::int32_t, MaxExactLeftOut + 1>{});
 }
 
 // What the search starts from: a word of the test gets a bit i (its index) in holders[e] for
