@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <utility>
 
 #include "search/kernels.h"
 
@@ -110,8 +109,8 @@ bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits*
   } else if constexpr (Need == 1) {
     // One position left to leave out: one of that word's that every word still demanding one
     // holds.
-    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
-         e != 0; e &= e - 1) {
+    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open; e != 0;
+         e &= e - 1) {
       if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) {
         leftOut |= e & (0u - e);
         return true;
@@ -135,7 +134,7 @@ bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits*
     WordBits lost[SlackLevels + 1];
     // A word that demands all that is left must hold every position left out.
     const WordBits tight = demand[Need];
-    WordBits next[Need];
+    WordBits next[Need];  // from 1
     for (; branches > 0; --branches, choices &= choices - 1) {
       const std::int32_t e = std::countr_zero(choices);
       const WordBits holds = words.holders[e];
@@ -175,26 +174,40 @@ bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits*
   }
 }
 
-template <std::int32_t... Needs>
-bool LeaveOutAny(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
-                 std::uint32_t open, std::int32_t need, std::int32_t& budget,
-                 std::uint32_t& leftOut, std::integer_sequence<std::int32_t, Needs...>) {
-  bool found = false;
-  ((need == Needs && (found = LeaveOut<Needs>(words, demand, slack, open, budget, leftOut), true)) ||
-   ...);
-  return found;
-}
-
 // The same for any `need` up to MaxExactLeftOut; false where a word demands more.
 inline bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
                         std::uint32_t open, std::int32_t need, std::int32_t& budget,
                         std::uint32_t& leftOut) {
-  if (demand[need + 1] != 0) {
-    --budget;
-    return budget < 0;
+  if (demand[need + 1] != 0) return --budget < 0;
+  static_assert(MaxExactLeftOut == 12);
+  switch (need) {
+    case 0:
+      return LeaveOut<0>(words, demand, slack, open, budget, leftOut);
+    case 1:
+      return LeaveOut<1>(words, demand, slack, open, budget, leftOut);
+    case 2:
+      return LeaveOut<2>(words, demand, slack, open, budget, leftOut);
+    case 3:
+      return LeaveOut<3>(words, demand, slack, open, budget, leftOut);
+    case 4:
+      return LeaveOut<4>(words, demand, slack, open, budget, leftOut);
+    case 5:
+      return LeaveOut<5>(words, demand, slack, open, budget, leftOut);
+    case 6:
+      return LeaveOut<6>(words, demand, slack, open, budget, leftOut);
+    case 7:
+      return LeaveOut<7>(words, demand, slack, open, budget, leftOut);
+    case 8:
+      return LeaveOut<8>(words, demand, slack, open, budget, leftOut);
+    case 9:
+      return LeaveOut<9>(words, demand, slack, open, budget, leftOut);
+    case 10:
+      return LeaveOut<10>(words, demand, slack, open, budget, leftOut);
+    case 11:
+      return LeaveOut<11>(words, demand, slack, open, budget, leftOut);
+    default:
+      return LeaveOut<12>(words, demand, slack, open, budget, leftOut);
   }
-  return LeaveOutAny(words, demand, slack, open, need, budget, leftOut,
-                     std::make_integer_sequence<std::int32_t, MaxExactLeftOut + 1>{});
 }
 
 // What the search starts from: a word of the test gets a bit i (its index) in holders[e] for
@@ -315,9 +328,8 @@ inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t*
 // leaves of the child at q leave out every open position below q and keep q. Each child is one
 // search, with `budget` steps (open when they run out), but those in `known` (found open
 // already); `steps` adds what they took.
-inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
-                                  std::uint32_t dead, std::uint32_t known, std::int32_t budget,
-                                  std::uint32_t& steps) {
+inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high, std::uint32_t dead,
+                                  std::uint32_t known, std::int32_t budget, std::uint32_t& steps) {
   WordBits demand[MaxExactLeftOut + 2];
   std::copy(p.demands.demand, p.demands.demand + MaxExactLeftOut + 2, demand);
   const WordBits* slack = p.demands.slack;
