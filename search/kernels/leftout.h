@@ -23,6 +23,20 @@ inline std::int32_t LowestWord(WordBits set) {
                   : 64 + std::countr_zero(static_cast<std::uint64_t>(set >> 64));
 }
 
+// Two machine words side by side, which a vector unit moves and masks at once.
+typedef std::uint64_t WordLanes __attribute__((vector_size(16), may_alias));
+
+// out[j] = in[j + 1] for the words of `holds`, in[j] for the others, j = 1 .. last: what a
+// level set of counts becomes when those words lose one.
+inline void LoseOne(WordBits* out, const WordBits* in, WordBits holds, std::int32_t last) {
+  const WordLanes h = {static_cast<std::uint64_t>(holds), static_cast<std::uint64_t>(holds >> 64)};
+  for (std::int32_t j = 1; j <= last; ++j) {
+    const WordLanes a = *reinterpret_cast<const WordLanes*>(in + j);
+    const WordLanes b = *reinterpret_cast<const WordLanes*>(in + j + 1);
+    *reinterpret_cast<WordLanes*>(out + j) = (a & ~h) | (b & h);
+  }
+}
+
 // A word's spare positions (its open ones less what it demands) are followed exactly up to
 // this many. One with more is taken to keep this many after each loss, which can only make
 // the search look further than it must, never less.
@@ -148,9 +162,7 @@ bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits*
                               (demand[2] & ~holds) | (demand[3] & holds), spare, open, leftOut);
         } else {
           // Demand[Need] goes empty: those words hold e.
-          for (std::int32_t j = 1; j < Need; ++j) {
-            next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
-          }
+          LoseOne(next, demand, holds, Need - 1);
           found = LeaveOut<Need - 1>(words, next, spare, open, budget, leftOut);
         }
         if (found) {
@@ -164,9 +176,7 @@ bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits*
       // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
       // spare position, and one that had none can no longer get what it demands.
       if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
-      for (std::int32_t j = 1; j < SlackLevels; ++j) {
-        lost[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
-      }
+      LoseOne(lost, spare, holds, SlackLevels - 1);
       lost[SlackLevels] = spare[SlackLevels];
       spare = lost;
     }
@@ -357,16 +367,12 @@ inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high, s
     if ((known & bit) == 0 && (demand[1] & holds & ~slack[1]) == 0) {
       WordBits spare[SlackLevels + 1];
       spare[SlackLevels] = slack[SlackLevels];
-      for (std::int32_t j = 1; j < SlackLevels; ++j) {
-        spare[j] = (slack[j] & ~holds) | (slack[j + 1] & holds);
-      }
+      LoseOne(spare, slack, holds, SlackLevels - 1);
       if (search(spare, open & ~bit)) children |= bit;
     }
     // The later children leave q out: its holders demand one less.
     if (need == 0) break;
-    for (std::int32_t j = 1; j <= need; ++j) {
-      demand[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
-    }
+    LoseOne(demand, demand, holds, need);
     --need;
     open &= ~bit;
     if (demand[need + 1] != 0) break;
