@@ -234,12 +234,20 @@ CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t pre
   return allowed < remaining;
 }
 
-// Eight words per step, kept ones moved to the front as by the filter.
-CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
-                                       const NodeShape& node, std::uint32_t dead,
-                                       std::uint32_t openPositions, std::int32_t needed,
-                                       std::uint32_t* positions, std::uint32_t* wanted,
-                                       std::uint32_t* grades) {
+// The grades of the AVX2 exact test are bytes, so that finding the cut reads 32 at a time;
+// the scan writes them, the cut and the keep read them through the grades buffer.
+inline std::uint8_t* GradeBytes(std::uint32_t* grades) {
+  return reinterpret_cast<std::uint8_t*>(grades);
+}
+
+// Eight words per step, kept ones moved to the front as by the filter. Without dead positions
+// a word's demand needs no count of them.
+template <bool AnyDead>
+CD_AVX2 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n,
+                                        const NodeShape& node, std::uint32_t dead,
+                                        std::uint32_t openPositions, std::int32_t needed,
+                                        std::uint32_t* positions, std::uint32_t* wanted,
+                                        std::uint32_t* grades) {
   const __m256i prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   const __m256i high = _mm256_set1_epi32(static_cast<int>(node.high));
   const __m256i deadV = _mm256_set1_epi32(static_cast<int>(dead));
@@ -247,68 +255,144 @@ CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
   const __m256i offset = _mm256_set1_epi32(node.remaining - node.distance);
   const __m256i need = _mm256_set1_epi32(needed);
   const __m256i zero = _mm256_setzero_si256();
+  // Byte 0 of each 32-bit lane to the front of its half.
+  const __m256i lowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, -1, -1, -1);
+  std::uint8_t* gradeBytes = GradeBytes(grades);
   std::uint32_t count = 0;
   for (std::uint32_t i = 0; i < n; i += 8) {
     const __m256i valid = ValidLanes(n - i);
     const __m256i y = Load(in + i, n - i);
-    const __m256i demand = _mm256_sub_epi32(
-        _mm256_sub_epi32(BitCount32(_mm256_and_si256(y, high)),
-                         _mm256_srai_epi32(
-                             _mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefix)), offset),
-                             1)),
-        BitCount32(_mm256_and_si256(y, deadV)));
+    __m256i demand = _mm256_sub_epi32(
+        BitCount32(_mm256_and_si256(y, high)),
+        _mm256_srai_epi32(_mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefix)), offset), 1));
+    if (AnyDead) demand = _mm256_sub_epi32(demand, BitCount32(_mm256_and_si256(y, deadV)));
     const __m256i held = _mm256_and_si256(y, open);
+    const __m256i heldCount = BitCount32(held);
     const __m256i wants = _mm256_and_si256(valid, _mm256_cmpgt_epi32(demand, zero));
     const __m256i unmet = _mm256_or_si256(_mm256_cmpgt_epi32(demand, need),
-                                          _mm256_cmpgt_epi32(demand, BitCount32(held)));
+                                          _mm256_cmpgt_epi32(demand, heldCount));
     if (LaneMask(_mm256_and_si256(wants, unmet)) != 0) return -1;
     const std::uint32_t keep = LaneMask(wants);
-    const __m256i lanes =
-        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
+    const __m128i order = _mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep]));
+    const __m256i lanes = _mm256_cvtepu8_epi32(order);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + count),
                         _mm256_permutevar8x32_epi32(held, lanes));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + count),
                         _mm256_permutevar8x32_epi32(demand, lanes));
     // The grade 63 * demand / |held|, exact in single precision: a quotient of numbers this
     // small lies at least 1/32 from the next integer.
-    const __m256 ratio = _mm256_div_ps(
-        _mm256_cvtepi32_ps(_mm256_mullo_epi32(demand, _mm256_set1_epi32(63))),
-        _mm256_cvtepi32_ps(_mm256_max_epi32(BitCount32(held), _mm256_set1_epi32(1))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grades + count),
-                        _mm256_permutevar8x32_epi32(_mm256_cvttps_epi32(ratio), lanes));
+    const __m256 ratio =
+        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(demand, _mm256_set1_epi32(63))),
+                      _mm256_cvtepi32_ps(_mm256_max_epi32(heldCount, _mm256_set1_epi32(1))));
+    const __m256i grade = _mm256_shuffle_epi8(_mm256_cvttps_epi32(ratio), lowBytes);
+    const __m128i eight =
+        _mm_unpacklo_epi32(_mm256_castsi256_si128(grade), _mm256_extracti128_si256(grade, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(gradeBytes + count),
+                     _mm_shuffle_epi8(eight, order));
     count += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
   }
+  // The cut reads whole vectors: what lies past the last grade counts as grade 0.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(gradeBytes + count), zero);
   return static_cast<std::int32_t>(count);
 }
 
-// Eight words per step, kept ones moved to the front as by the filter. The store of a step
-// ends within the words it has loaded, so nothing unread is overwritten.
+CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
+                                       const NodeShape& node, std::uint32_t dead,
+                                       std::uint32_t open, std::int32_t need,
+                                       std::uint32_t* positions, std::uint32_t* wanted,
+                                       std::uint32_t* grades) {
+  return dead != 0
+             ? ScanLeftOutWordsAs<true>(in, n, node, dead, open, need, positions, wanted, grades)
+             : ScanLeftOutWordsAs<false>(in, n, node, dead, open, need, positions, wanted, grades);
+}
+
+// How many of the grades are at least `least` (1 to 63); the zeros past the last one count
+// for none.
+CD_AVX2 std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t count,
+                                 std::int32_t least) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i below = _mm256_set1_epi8(static_cast<char>(least - 1));
+  __m256i total = zero;
+  for (std::uint32_t i = 0; i < count;) {
+    // A byte counts up to 255 steps.
+    const std::uint32_t end = count - i > 255 * 32 ? i + 255 * 32 : count;
+    __m256i counts = zero;
+    for (; i < end; i += 32) {
+      const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grades + i));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpgt_epi8(g, below));
+    }
+    total = _mm256_add_epi64(total, _mm256_sad_epu8(counts, zero));
+  }
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half) + _mm_extract_epi32(half, 2));
+}
+
+// The grades above the cut and the first `room` ones at it, of the 32 from `i`, as a mask;
+// `room` loses those taken.
+CD_AVX2 inline std::uint32_t KeptOf32(const std::uint8_t* grades, std::uint32_t i,
+                                      std::uint32_t count, std::uint32_t cutGrade,
+                                      std::uint32_t& room) {
+  const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grades + i));
+  const __m256i cut = _mm256_set1_epi8(static_cast<char>(cutGrade));
+  const std::uint32_t valid = count - i >= 32 ? 0xFFFFFFFFu : (1u << (count - i)) - 1u;
+  const auto above = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(g, cut)));
+  auto at = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(g, cut))) & valid;
+  const auto atCount = static_cast<std::uint32_t>(_mm_popcnt_u32(at));
+  if (atCount <= room) {
+    room -= atCount;
+  } else {
+    for (std::uint32_t extra = atCount - room; extra > 0; --extra) {
+      at &= ~(0x80000000u >> std::countl_zero(at));
+    }
+    room = 0;
+  }
+  return above | at;
+}
+
+// The same words as KeepMostDemanding, its cut found by halving the grades' range with a count
+// of those at least so high, 32 a step, instead of a histogram. Eight words per step, kept
+// ones moved to the front as by the filter. The store of a step ends within the words it has
+// loaded, so nothing unread is overwritten.
 CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t* wanted,
                                          const std::uint32_t* grades, std::uint32_t count,
                                          std::uint32_t maxWords) {
-  DemandCut cut;
-  if (!FindDemandCut(grades, count, maxWords, cut)) return count;
-  const __m256i cutGrade = _mm256_set1_epi32(static_cast<int>(cut.grade));
-  const __m256i end = _mm256_set1_epi32(static_cast<int>(cut.end));
-  const __m256i lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  if (count <= maxWords) return count;
+  const std::uint8_t* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
+  // More than maxWords words have a grade of at least `low`, at most maxWords (`above` of
+  // them) one of at least `high`.
+  std::uint32_t low = 0;
+  std::uint32_t high = 64;
+  std::uint32_t above = 0;
+  while (high - low > 1) {
+    const std::uint32_t mid = (low + high) / 2;
+    const std::uint32_t from = GradesFrom(gradeBytes, count, static_cast<std::int32_t>(mid));
+    if (from > maxWords) {
+      low = mid;
+    } else {
+      high = mid;
+      above = from;
+    }
+  }
+  // Every word above the cut's grade, and of its grade the first that fill the rest.
+  std::uint32_t room = maxWords - above;
   std::uint32_t kept = 0;
-  for (std::uint32_t i = 0; i < count; i += 8) {
-    const __m256i valid = ValidLanes(count - i);
-    const __m256i grade = Load(grades + i, count - i);
-    const __m256i index = _mm256_add_epi32(lanes8, _mm256_set1_epi32(static_cast<int>(i)));
-    const __m256i above = _mm256_cmpgt_epi32(grade, cutGrade);
-    const __m256i atCut = _mm256_and_si256(_mm256_cmpeq_epi32(grade, cutGrade),
-                                           _mm256_cmpgt_epi32(end, index));
-    const std::uint32_t keep = LaneMask(_mm256_and_si256(valid, _mm256_or_si256(above, atCut)));
-    const __m256i order =
-        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
-    const __m256i held = Load(positions + i, count - i);
-    const __m256i demand = Load(wanted + i, count - i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + kept),
-                        _mm256_permutevar8x32_epi32(held, order));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + kept),
-                        _mm256_permutevar8x32_epi32(demand, order));
-    kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  for (std::uint32_t i = 0; i < count && kept < maxWords; i += 32) {
+    const std::uint32_t keep = KeptOf32(gradeBytes, i, count, low, room);
+    for (std::uint32_t k = 0; k < 32 && i + k < count; k += 8) {
+      const std::uint32_t eight = (keep >> k) & 0xFFu;
+      const __m256i order =
+          _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[eight])));
+      const __m256i held = Load(positions + i + k, count - i - k);
+      const __m256i demand = Load(wanted + i + k, count - i - k);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + kept),
+                          _mm256_permutevar8x32_epi32(held, order));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + kept),
+                          _mm256_permutevar8x32_epi32(demand, order));
+      kept += static_cast<std::uint32_t>(_mm_popcnt_u32(eight));
+    }
   }
   return kept;
 }
