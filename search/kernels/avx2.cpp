@@ -397,48 +397,110 @@ CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t
   return kept;
 }
 
-// The lane masks of four vectors of 32 words, as one 32-bit mask.
-CD_AVX2 inline WordBits LaneMask32(const __m256i* v) {
-  return static_cast<WordBits>(LaneMask(v[0]) | LaneMask(v[1]) << 8 | LaneMask(v[2]) << 16 |
-                               LaneMask(v[3]) << 24);
+// Words 32k .. 32k + 31 of a test as bytes: plane b holds byte b of each word's positions;
+// also each word's demand and its spare positions (those it holds less its demand).
+struct WordBytes {
+  alignas(32) std::uint8_t planes[4][MaxExactWords];
+  alignas(32) std::uint8_t demand[MaxExactWords];
+  alignas(32) std::uint8_t spare[MaxExactWords];
+};
+
+// The bytes of four vectors of 32-bit lanes (eight words each) in the words' order.
+CD_AVX2 inline __m256i PackBytes(const __m256i* v) {
+  const __m256i words = _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]),
+                                           _mm256_packs_epi32(v[2], v[3]));
+  return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-// Thirty-two words per step; the bit sets get 32 bits per step.
+CD_AVX2 inline __m256i ByteCounts(__m256i v) {
+  const __m256i nibbleCounts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                                0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+  const __m256i low4 = _mm256_set1_epi8(0x0F);
+  return _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, _mm256_and_si256(v, low4)),
+                         _mm256_shuffle_epi8(nibbleCounts,
+                                             _mm256_and_si256(_mm256_srli_epi16(v, 4), low4)));
+}
+
+// Thirty-two words into their bytes: a transpose of their four bytes by shuffles.
+CD_AVX2 inline void SplitWords(const std::uint32_t* positions, const std::uint32_t* wanted,
+                               std::uint32_t at, std::uint32_t count, WordBytes& bytes) {
+  // Lanes past the end load as zero: no positions, no demand, no slack.
+  __m256i held[4], demand[4];
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    const std::uint32_t from = at + 8 * k;
+    held[k] = from < count ? Load(positions + from, count - from) : _mm256_setzero_si256();
+    demand[k] = from < count ? Load(wanted + from, count - from) : _mm256_setzero_si256();
+  }
+  // Each half's four words to byte-major order, then the halves' byte b side by side.
+  const __m256i byteMajor = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i halves = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  __m256i s[4];
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    s[k] = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(held[k], byteMajor), halves);
+  }
+  // s[k] holds byte b of words 8k .. 8k + 7 in its 64-bit lane b.
+  const __m256i low01 = _mm256_unpacklo_epi64(s[0], s[1]);
+  const __m256i high01 = _mm256_unpackhi_epi64(s[0], s[1]);
+  const __m256i low23 = _mm256_unpacklo_epi64(s[2], s[3]);
+  const __m256i high23 = _mm256_unpackhi_epi64(s[2], s[3]);
+  const __m256i plane[4] = {
+      _mm256_permute2x128_si256(low01, low23, 0x20), _mm256_permute2x128_si256(high01, high23, 0x20),
+      _mm256_permute2x128_si256(low01, low23, 0x31), _mm256_permute2x128_si256(high01, high23, 0x31)};
+  __m256i held8 = _mm256_setzero_si256();
+  for (std::uint32_t b = 0; b < 4; ++b) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.planes[b] + at), plane[b]);
+    held8 = _mm256_add_epi8(held8, ByteCounts(plane[b]));
+  }
+  const __m256i demand8 = PackBytes(demand);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.demand + at), demand8);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.spare + at),
+                     _mm256_sub_epi8(held8, demand8));
+}
+
+// The set of the words whose byte (of v, 32 words a vector, `blocks` vectors) exceeds `limit`.
+CD_AVX2 inline WordBits Above(const std::uint8_t* v, std::uint32_t blocks, std::int32_t limit) {
+  const __m256i l = _mm256_set1_epi8(static_cast<char>(limit));
+  std::uint64_t half[2] = {0, 0};
+  for (std::uint32_t k = 0; k < blocks; ++k) {
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(v + 32 * k));
+    half[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                       _mm256_movemask_epi8(_mm256_cmpgt_epi8(x, l))))
+                   << (32 * (k % 2));
+  }
+  return static_cast<WordBits>(half[1]) << 64 | half[0];
+}
+
+// The words' bytes first, then each bit set from the sign bits of 32 bytes at a time.
 CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
                               std::uint32_t count, LeftOutProblem& p) {
   if (count == 0) return;
+  const std::uint32_t blocks = (count + 31) / 32;
+  WordBytes bytes;
+  for (std::uint32_t k = 0; k < blocks; ++k) SplitWords(positions, wanted, 32 * k, count, bytes);
+  std::copy(positions, positions + count, p.words.positionsOf);
+  for (std::int32_t j = 1; j <= p.need; ++j) p.demands.demand[j] = Above(bytes.demand, blocks, j - 1);
+  for (std::int32_t j = 1; j <= SlackLevels; ++j) {
+    p.demands.slack[j] = Above(bytes.spare, blocks, j - 1);
+  }
   // Every word of the test holds an open position.
   const int top = 31 - std::countl_zero(p.open);
   const int bottom = std::countr_zero(p.open);
-  for (std::uint32_t i = 0; i < count; i += 32) {
-    // Lanes past the end load as zero: no positions, no demand, no slack.
-    __m256i held[4], demand[4], spare[4], atSign[4], atLeast[4];
-    for (std::uint32_t k = 0; k < 4; ++k) {
-      const std::uint32_t at = i + 8 * k;
-      held[k] = at < count ? Load(positions + at, count - at) : _mm256_setzero_si256();
-      demand[k] = at < count ? Load(wanted + at, count - at) : _mm256_setzero_si256();
-      spare[k] = _mm256_sub_epi32(BitCount32(held[k]), demand[k]);
-      // Position q of each word to the sign bit, which the lane mask reads, from the highest
-      // open position down.
-      atSign[k] = _mm256_sll_epi32(held[k], _mm_cvtsi32_si128(31 - top));
+  for (int b = bottom / 8; b <= top / 8; ++b) {
+    __m256i plane[4];
+    for (std::uint32_t k = 0; k < blocks; ++k) {
+      plane[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes.planes[b] + 32 * k));
     }
-    // The words past the end hold nothing and are never read.
-    std::copy(held, held + 4, reinterpret_cast<__m256i*>(p.words.positionsOf + i));
-    for (std::int32_t j = 1; j <= p.need; ++j) {
-      for (std::uint32_t k = 0; k < 4; ++k) {
-        atLeast[k] = _mm256_cmpgt_epi32(demand[k], _mm256_set1_epi32(j - 1));
+    for (int q = std::max(bottom, 8 * b); q <= std::min(top, 8 * b + 7); ++q) {
+      // Bit q % 8 of each byte to its sign bit: the shift moves no other byte's bits there.
+      const __m128i shift = _mm_cvtsi32_si128(7 - q % 8);
+      std::uint64_t half[2] = {0, 0};
+      for (std::uint32_t k = 0; k < blocks; ++k) {
+        half[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                           _mm256_movemask_epi8(_mm256_sll_epi16(plane[k], shift))))
+                       << (32 * (k % 2));
       }
-      p.demands.demand[j] |= LaneMask32(atLeast) << i;
-    }
-    for (std::int32_t j = 1; j <= SlackLevels; ++j) {
-      for (std::uint32_t k = 0; k < 4; ++k) {
-        atLeast[k] = _mm256_cmpgt_epi32(spare[k], _mm256_set1_epi32(j - 1));
-      }
-      p.demands.slack[j] |= LaneMask32(atLeast) << i;
-    }
-    for (int q = top; q >= bottom; --q) {
-      p.words.holders[q] |= LaneMask32(atSign) << i;
-      for (std::uint32_t k = 0; k < 4; ++k) atSign[k] = _mm256_slli_epi32(atSign[k], 1);
+      p.words.holders[q] = static_cast<WordBits>(half[1]) << 64 | half[0];
     }
   }
 }
