@@ -339,16 +339,25 @@ CD_AVX2 inline std::uint32_t KeptOf32(const std::uint8_t* grades, std::uint32_t 
   const __m256i cut = _mm256_set1_epi8(static_cast<char>(cutGrade));
   const std::uint32_t valid = count - i >= 32 ? 0xFFFFFFFFu : (1u << (count - i)) - 1u;
   const auto above = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(g, cut)));
-  auto at = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(g, cut))) & valid;
+  const __m256i equal = _mm256_cmpeq_epi8(g, cut);
+  auto at = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)) & valid;
   const auto atCount = static_cast<std::uint32_t>(_mm_popcnt_u32(at));
   if (atCount <= room) {
     room -= atCount;
-  } else {
-    for (std::uint32_t extra = atCount - room; extra > 0; --extra) {
-      at &= ~(0x80000000u >> std::countl_zero(at));
-    }
-    room = 0;
+    return above | at;
   }
+  // Each one's rank among them, by a running sum over the bytes: within each half, then the
+  // low half's total added to the high half.
+  __m256i rank = _mm256_and_si256(equal, _mm256_set1_epi8(1));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 1));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 2));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 4));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 8));
+  const __m256i lowTotal = _mm256_shuffle_epi8(rank, _mm256_set1_epi8(15));
+  rank = _mm256_add_epi8(rank, _mm256_permute2x128_si256(lowTotal, lowTotal, 0x08));
+  const __m256i first = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(room + 1)), rank);
+  at &= static_cast<std::uint32_t>(_mm256_movemask_epi8(first));
+  room = 0;
   return above | at;
 }
 
