@@ -234,14 +234,9 @@ CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t pre
   return allowed < remaining;
 }
 
-// The grades of the AVX2 exact test are bytes, so that finding the cut reads 32 at a time;
-// the scan writes them, the cut and the keep read them through the grades buffer.
-inline std::uint8_t* GradeBytes(std::uint32_t* grades) {
-  return reinterpret_cast<std::uint8_t*>(grades);
-}
-
-// Eight words per step, kept ones moved to the front as by the filter. Without dead positions
-// a word's demand needs no count of them.
+// Eight words per step, kept ones moved to the front as by the filter. The grades go into
+// their buffer as bytes, which the cut reads 32 at a time. Without dead positions a word's
+// demand needs no count of them.
 template <bool AnyDead>
 CD_AVX2 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n,
                                         const NodeShape& node, std::uint32_t dead,
@@ -259,7 +254,7 @@ CD_AVX2 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n
   const __m256i lowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                             -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1,
                                             -1, -1, -1, -1);
-  std::uint8_t* gradeBytes = GradeBytes(grades);
+  auto* gradeBytes = reinterpret_cast<std::uint8_t*>(grades);
   std::uint32_t count = 0;
   for (std::uint32_t i = 0; i < n; i += 8) {
     const __m256i valid = ValidLanes(n - i);
@@ -369,7 +364,7 @@ CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t
                                          const std::uint32_t* grades, std::uint32_t count,
                                          std::uint32_t maxWords) {
   if (count <= maxWords) return count;
-  const std::uint8_t* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
+  const auto* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
   // More than maxWords words have a grade of at least `low`, at most maxWords (`above` of
   // them) one of at least `high`.
   std::uint32_t low = 0;
@@ -406,8 +401,8 @@ CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t
   return kept;
 }
 
-// Words 32k .. 32k + 31 of a test as bytes: plane b holds byte b of each word's positions;
-// also each word's demand and its spare positions (those it holds less its demand).
+// The words of a test as bytes: plane b holds byte b of each word's positions; also each
+// word's demand and its spare positions (those it holds less its demand).
 struct WordBytes {
   alignas(32) std::uint8_t planes[4][MaxExactWords];
   alignas(32) std::uint8_t demand[MaxExactWords];
@@ -430,7 +425,7 @@ CD_AVX2 inline __m256i ByteCounts(__m256i v) {
                                              _mm256_and_si256(_mm256_srli_epi16(v, 4), low4)));
 }
 
-// Thirty-two words into their bytes: a transpose of their four bytes by shuffles.
+// Words at .. at + 31 into their bytes: a transpose of their four bytes by shuffles.
 CD_AVX2 inline void SplitWords(const std::uint32_t* positions, const std::uint32_t* wanted,
                                std::uint32_t at, std::uint32_t count, WordBytes& bytes) {
   // Lanes past the end load as zero: no positions, no demand, no slack.
@@ -453,9 +448,10 @@ CD_AVX2 inline void SplitWords(const std::uint32_t* positions, const std::uint32
   const __m256i high01 = _mm256_unpackhi_epi64(s[0], s[1]);
   const __m256i low23 = _mm256_unpacklo_epi64(s[2], s[3]);
   const __m256i high23 = _mm256_unpackhi_epi64(s[2], s[3]);
-  const __m256i plane[4] = {
-      _mm256_permute2x128_si256(low01, low23, 0x20), _mm256_permute2x128_si256(high01, high23, 0x20),
-      _mm256_permute2x128_si256(low01, low23, 0x31), _mm256_permute2x128_si256(high01, high23, 0x31)};
+  const __m256i plane[4] = {_mm256_permute2x128_si256(low01, low23, 0x20),
+                            _mm256_permute2x128_si256(high01, high23, 0x20),
+                            _mm256_permute2x128_si256(low01, low23, 0x31),
+                            _mm256_permute2x128_si256(high01, high23, 0x31)};
   __m256i held8 = _mm256_setzero_si256();
   for (std::uint32_t b = 0; b < 4; ++b) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.planes[b] + at), plane[b]);
@@ -488,7 +484,9 @@ CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_
   WordBytes bytes;
   for (std::uint32_t k = 0; k < blocks; ++k) SplitWords(positions, wanted, 32 * k, count, bytes);
   std::copy(positions, positions + count, p.words.positionsOf);
-  for (std::int32_t j = 1; j <= p.need; ++j) p.demands.demand[j] = Above(bytes.demand, blocks, j - 1);
+  for (std::int32_t j = 1; j <= p.need; ++j) {
+    p.demands.demand[j] = Above(bytes.demand, blocks, j - 1);
+  }
   for (std::int32_t j = 1; j <= SlackLevels; ++j) {
     p.demands.slack[j] = Above(bytes.spare, blocks, j - 1);
   }
