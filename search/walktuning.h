@@ -69,7 +69,10 @@ struct WalkTuning {
   // step of its search. Swept on the slow band (32/9, 31/8, 30/7) with the small cases (32/16,
   // 30/12) watched: a step weighs 3 to 5 words there, and 30 or more kept the search from
   // heights where it pays; a weight near 0 makes it run everywhere, which the small cases pay.
-  std::uint64_t scanWork = 4;
+  // A word read weighed 4 until the AVX2 test came to cut and add its words bytewise; since,
+  // 3 does 4-5% better on 31/8 and 30/7 and the same elsewhere; 2 gains 3% more there but
+  // costs 32/16 8%.
+  std::uint64_t scanWork = 3;
   std::uint64_t stepWork = 5;
 
   // The children with one or two positions to leave out, and those with a single leaf, get

@@ -234,12 +234,15 @@ CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t pre
   return allowed < remaining;
 }
 
-// Eight words per step, kept ones moved to the front as by the filter.
-CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
-                                       const NodeShape& node, std::uint32_t dead,
-                                       std::uint32_t openPositions, std::int32_t needed,
-                                       std::uint32_t* positions, std::uint32_t* wanted,
-                                       std::uint32_t* grades) {
+// Eight words per step, kept ones moved to the front as by the filter. The grades go into
+// their buffer as bytes, which the cut reads 32 at a time. Without dead positions a word's
+// demand needs no count of them.
+template <bool AnyDead>
+CD_AVX2 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n,
+                                        const NodeShape& node, std::uint32_t dead,
+                                        std::uint32_t openPositions, std::int32_t needed,
+                                        std::uint32_t* positions, std::uint32_t* wanted,
+                                        std::uint32_t* grades) {
   const __m256i prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   const __m256i high = _mm256_set1_epi32(static_cast<int>(node.high));
   const __m256i deadV = _mm256_set1_epi32(static_cast<int>(dead));
@@ -247,114 +250,264 @@ CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
   const __m256i offset = _mm256_set1_epi32(node.remaining - node.distance);
   const __m256i need = _mm256_set1_epi32(needed);
   const __m256i zero = _mm256_setzero_si256();
+  // Byte 0 of each 32-bit lane to the front of its half.
+  const __m256i lowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, -1, -1, -1);
+  auto* gradeBytes = reinterpret_cast<std::uint8_t*>(grades);
   std::uint32_t count = 0;
   for (std::uint32_t i = 0; i < n; i += 8) {
     const __m256i valid = ValidLanes(n - i);
     const __m256i y = Load(in + i, n - i);
-    const __m256i demand = _mm256_sub_epi32(
-        _mm256_sub_epi32(BitCount32(_mm256_and_si256(y, high)),
-                         _mm256_srai_epi32(
-                             _mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefix)), offset),
-                             1)),
-        BitCount32(_mm256_and_si256(y, deadV)));
+    __m256i demand = _mm256_sub_epi32(
+        BitCount32(_mm256_and_si256(y, high)),
+        _mm256_srai_epi32(_mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefix)), offset), 1));
+    if (AnyDead) demand = _mm256_sub_epi32(demand, BitCount32(_mm256_and_si256(y, deadV)));
     const __m256i held = _mm256_and_si256(y, open);
+    const __m256i heldCount = BitCount32(held);
     const __m256i wants = _mm256_and_si256(valid, _mm256_cmpgt_epi32(demand, zero));
     const __m256i unmet = _mm256_or_si256(_mm256_cmpgt_epi32(demand, need),
-                                          _mm256_cmpgt_epi32(demand, BitCount32(held)));
+                                          _mm256_cmpgt_epi32(demand, heldCount));
     if (LaneMask(_mm256_and_si256(wants, unmet)) != 0) return -1;
     const std::uint32_t keep = LaneMask(wants);
-    const __m256i lanes =
-        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
+    const __m128i order = _mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep]));
+    const __m256i lanes = _mm256_cvtepu8_epi32(order);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + count),
                         _mm256_permutevar8x32_epi32(held, lanes));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + count),
                         _mm256_permutevar8x32_epi32(demand, lanes));
     // The grade 63 * demand / |held|, exact in single precision: a quotient of numbers this
     // small lies at least 1/32 from the next integer.
-    const __m256 ratio = _mm256_div_ps(
-        _mm256_cvtepi32_ps(_mm256_mullo_epi32(demand, _mm256_set1_epi32(63))),
-        _mm256_cvtepi32_ps(_mm256_max_epi32(BitCount32(held), _mm256_set1_epi32(1))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grades + count),
-                        _mm256_permutevar8x32_epi32(_mm256_cvttps_epi32(ratio), lanes));
+    const __m256 ratio =
+        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(demand, _mm256_set1_epi32(63))),
+                      _mm256_cvtepi32_ps(_mm256_max_epi32(heldCount, _mm256_set1_epi32(1))));
+    const __m256i grade = _mm256_shuffle_epi8(_mm256_cvttps_epi32(ratio), lowBytes);
+    const __m128i eight =
+        _mm_unpacklo_epi32(_mm256_castsi256_si128(grade), _mm256_extracti128_si256(grade, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(gradeBytes + count),
+                     _mm_shuffle_epi8(eight, order));
     count += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
   }
+  // The cut reads whole vectors: what lies past the last grade counts as grade 0.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(gradeBytes + count), zero);
   return static_cast<std::int32_t>(count);
 }
 
-// Eight words per step, kept ones moved to the front as by the filter. The store of a step
-// ends within the words it has loaded, so nothing unread is overwritten.
+CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
+                                       const NodeShape& node, std::uint32_t dead,
+                                       std::uint32_t open, std::int32_t need,
+                                       std::uint32_t* positions, std::uint32_t* wanted,
+                                       std::uint32_t* grades) {
+  return dead != 0
+             ? ScanLeftOutWordsAs<true>(in, n, node, dead, open, need, positions, wanted, grades)
+             : ScanLeftOutWordsAs<false>(in, n, node, dead, open, need, positions, wanted, grades);
+}
+
+// How many of the grades are at least `least` (1 to 63); the zeros past the last one count
+// for none.
+CD_AVX2 std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t count,
+                                 std::int32_t least) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i below = _mm256_set1_epi8(static_cast<char>(least - 1));
+  __m256i total = zero;
+  for (std::uint32_t i = 0; i < count;) {
+    // A byte counts up to 255 steps.
+    const std::uint32_t end = count - i > 255 * 32 ? i + 255 * 32 : count;
+    __m256i counts = zero;
+    for (; i < end; i += 32) {
+      const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grades + i));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpgt_epi8(g, below));
+    }
+    total = _mm256_add_epi64(total, _mm256_sad_epu8(counts, zero));
+  }
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half) + _mm_extract_epi32(half, 2));
+}
+
+// The grades above the cut and the first `room` ones at it, of the 32 from `i`, as a mask;
+// `room` loses those taken.
+CD_AVX2 inline std::uint32_t KeptOf32(const std::uint8_t* grades, std::uint32_t i,
+                                      std::uint32_t count, std::uint32_t cutGrade,
+                                      std::uint32_t& room) {
+  const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grades + i));
+  const __m256i cut = _mm256_set1_epi8(static_cast<char>(cutGrade));
+  const std::uint32_t valid = count - i >= 32 ? 0xFFFFFFFFu : (1u << (count - i)) - 1u;
+  const auto above = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(g, cut)));
+  const __m256i equal = _mm256_cmpeq_epi8(g, cut);
+  auto at = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)) & valid;
+  const auto atCount = static_cast<std::uint32_t>(_mm_popcnt_u32(at));
+  if (atCount <= room) {
+    room -= atCount;
+    return above | at;
+  }
+  // Each one's rank among them, by a running sum over the bytes: within each half, then the
+  // low half's total added to the high half.
+  __m256i rank = _mm256_and_si256(equal, _mm256_set1_epi8(1));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 1));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 2));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 4));
+  rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 8));
+  const __m256i lowTotal = _mm256_shuffle_epi8(rank, _mm256_set1_epi8(15));
+  rank = _mm256_add_epi8(rank, _mm256_permute2x128_si256(lowTotal, lowTotal, 0x08));
+  const __m256i first = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(room + 1)), rank);
+  at &= static_cast<std::uint32_t>(_mm256_movemask_epi8(first));
+  room = 0;
+  return above | at;
+}
+
+// The same words as KeepMostDemanding, its cut found by halving the grades' range with a count
+// of those at least so high, 32 a step, instead of a histogram. Eight words per step, kept
+// ones moved to the front as by the filter. The store of a step ends within the words it has
+// loaded, so nothing unread is overwritten.
 CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t* wanted,
                                          const std::uint32_t* grades, std::uint32_t count,
                                          std::uint32_t maxWords) {
-  DemandCut cut;
-  if (!FindDemandCut(grades, count, maxWords, cut)) return count;
-  const __m256i cutGrade = _mm256_set1_epi32(static_cast<int>(cut.grade));
-  const __m256i end = _mm256_set1_epi32(static_cast<int>(cut.end));
-  const __m256i lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  if (count <= maxWords) return count;
+  const auto* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
+  // More than maxWords words have a grade of at least `low`, at most maxWords (`above` of
+  // them) one of at least `high`.
+  std::uint32_t low = 0;
+  std::uint32_t high = 64;
+  std::uint32_t above = 0;
+  while (high - low > 1) {
+    const std::uint32_t mid = (low + high) / 2;
+    const std::uint32_t from = GradesFrom(gradeBytes, count, static_cast<std::int32_t>(mid));
+    if (from > maxWords) {
+      low = mid;
+    } else {
+      high = mid;
+      above = from;
+    }
+  }
+  // Every word above the cut's grade, and of its grade the first that fill the rest.
+  std::uint32_t room = maxWords - above;
   std::uint32_t kept = 0;
-  for (std::uint32_t i = 0; i < count; i += 8) {
-    const __m256i valid = ValidLanes(count - i);
-    const __m256i grade = Load(grades + i, count - i);
-    const __m256i index = _mm256_add_epi32(lanes8, _mm256_set1_epi32(static_cast<int>(i)));
-    const __m256i above = _mm256_cmpgt_epi32(grade, cutGrade);
-    const __m256i atCut = _mm256_and_si256(_mm256_cmpeq_epi32(grade, cutGrade),
-                                           _mm256_cmpgt_epi32(end, index));
-    const std::uint32_t keep = LaneMask(_mm256_and_si256(valid, _mm256_or_si256(above, atCut)));
-    const __m256i order =
-        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
-    const __m256i held = Load(positions + i, count - i);
-    const __m256i demand = Load(wanted + i, count - i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + kept),
-                        _mm256_permutevar8x32_epi32(held, order));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + kept),
-                        _mm256_permutevar8x32_epi32(demand, order));
-    kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  for (std::uint32_t i = 0; i < count && kept < maxWords; i += 32) {
+    const std::uint32_t keep = KeptOf32(gradeBytes, i, count, low, room);
+    for (std::uint32_t k = 0; k < 32 && i + k < count; k += 8) {
+      const std::uint32_t eight = (keep >> k) & 0xFFu;
+      const __m256i order =
+          _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[eight])));
+      const __m256i held = Load(positions + i + k, count - i - k);
+      const __m256i demand = Load(wanted + i + k, count - i - k);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + kept),
+                          _mm256_permutevar8x32_epi32(held, order));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(wanted + kept),
+                          _mm256_permutevar8x32_epi32(demand, order));
+      kept += static_cast<std::uint32_t>(_mm_popcnt_u32(eight));
+    }
   }
   return kept;
 }
 
-// The lane masks of four vectors of 32 words, as one 32-bit mask.
-CD_AVX2 inline WordBits LaneMask32(const __m256i* v) {
-  return static_cast<WordBits>(LaneMask(v[0]) | LaneMask(v[1]) << 8 | LaneMask(v[2]) << 16 |
-                               LaneMask(v[3]) << 24);
+// The words of a test as bytes: plane b holds byte b of each word's positions; also each
+// word's demand and its spare positions (those it holds less its demand).
+struct WordBytes {
+  alignas(32) std::uint8_t planes[4][MaxExactWords];
+  alignas(32) std::uint8_t demand[MaxExactWords];
+  alignas(32) std::uint8_t spare[MaxExactWords];
+};
+
+// The bytes of four vectors of 32-bit lanes (eight words each) in the words' order.
+CD_AVX2 inline __m256i PackBytes(const __m256i* v) {
+  const __m256i words = _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]),
+                                           _mm256_packs_epi32(v[2], v[3]));
+  return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-// Thirty-two words per step; the bit sets get 32 bits per step.
+CD_AVX2 inline __m256i ByteCounts(__m256i v) {
+  const __m256i nibbleCounts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                                0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+  const __m256i low4 = _mm256_set1_epi8(0x0F);
+  return _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, _mm256_and_si256(v, low4)),
+                         _mm256_shuffle_epi8(nibbleCounts,
+                                             _mm256_and_si256(_mm256_srli_epi16(v, 4), low4)));
+}
+
+// Words at .. at + 31 into their bytes: a transpose of their four bytes by shuffles.
+CD_AVX2 inline void SplitWords(const std::uint32_t* positions, const std::uint32_t* wanted,
+                               std::uint32_t at, std::uint32_t count, WordBytes& bytes) {
+  // Lanes past the end load as zero: no positions, no demand, no slack.
+  __m256i held[4], demand[4];
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    const std::uint32_t from = at + 8 * k;
+    held[k] = from < count ? Load(positions + from, count - from) : _mm256_setzero_si256();
+    demand[k] = from < count ? Load(wanted + from, count - from) : _mm256_setzero_si256();
+  }
+  // Each half's four words to byte-major order, then the halves' byte b side by side.
+  const __m256i byteMajor = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i halves = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  __m256i s[4];
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    s[k] = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(held[k], byteMajor), halves);
+  }
+  // s[k] holds byte b of words 8k .. 8k + 7 in its 64-bit lane b.
+  const __m256i low01 = _mm256_unpacklo_epi64(s[0], s[1]);
+  const __m256i high01 = _mm256_unpackhi_epi64(s[0], s[1]);
+  const __m256i low23 = _mm256_unpacklo_epi64(s[2], s[3]);
+  const __m256i high23 = _mm256_unpackhi_epi64(s[2], s[3]);
+  const __m256i plane[4] = {_mm256_permute2x128_si256(low01, low23, 0x20),
+                            _mm256_permute2x128_si256(high01, high23, 0x20),
+                            _mm256_permute2x128_si256(low01, low23, 0x31),
+                            _mm256_permute2x128_si256(high01, high23, 0x31)};
+  __m256i held8 = _mm256_setzero_si256();
+  for (std::uint32_t b = 0; b < 4; ++b) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.planes[b] + at), plane[b]);
+    held8 = _mm256_add_epi8(held8, ByteCounts(plane[b]));
+  }
+  const __m256i demand8 = PackBytes(demand);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.demand + at), demand8);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.spare + at),
+                     _mm256_sub_epi8(held8, demand8));
+}
+
+// The set of the words whose byte (of v, 32 words a vector, `blocks` vectors) exceeds `limit`.
+CD_AVX2 inline WordBits Above(const std::uint8_t* v, std::uint32_t blocks, std::int32_t limit) {
+  const __m256i l = _mm256_set1_epi8(static_cast<char>(limit));
+  std::uint64_t half[2] = {0, 0};
+  for (std::uint32_t k = 0; k < blocks; ++k) {
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(v + 32 * k));
+    half[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                       _mm256_movemask_epi8(_mm256_cmpgt_epi8(x, l))))
+                   << (32 * (k % 2));
+  }
+  return static_cast<WordBits>(half[1]) << 64 | half[0];
+}
+
+// The words' bytes first, then each bit set from the sign bits of 32 bytes at a time.
 CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
                               std::uint32_t count, LeftOutProblem& p) {
   if (count == 0) return;
+  const std::uint32_t blocks = (count + 31) / 32;
+  WordBytes bytes;
+  for (std::uint32_t k = 0; k < blocks; ++k) SplitWords(positions, wanted, 32 * k, count, bytes);
+  std::copy(positions, positions + count, p.words.positionsOf);
+  for (std::int32_t j = 1; j <= p.need; ++j) {
+    p.demands.demand[j] = Above(bytes.demand, blocks, j - 1);
+  }
+  for (std::int32_t j = 1; j <= SlackLevels; ++j) {
+    p.demands.slack[j] = Above(bytes.spare, blocks, j - 1);
+  }
   // Every word of the test holds an open position.
   const int top = 31 - std::countl_zero(p.open);
   const int bottom = std::countr_zero(p.open);
-  for (std::uint32_t i = 0; i < count; i += 32) {
-    // Lanes past the end load as zero: no positions, no demand, no slack.
-    __m256i held[4], demand[4], spare[4], atSign[4], atLeast[4];
-    for (std::uint32_t k = 0; k < 4; ++k) {
-      const std::uint32_t at = i + 8 * k;
-      held[k] = at < count ? Load(positions + at, count - at) : _mm256_setzero_si256();
-      demand[k] = at < count ? Load(wanted + at, count - at) : _mm256_setzero_si256();
-      spare[k] = _mm256_sub_epi32(BitCount32(held[k]), demand[k]);
-      // Position q of each word to the sign bit, which the lane mask reads, from the highest
-      // open position down.
-      atSign[k] = _mm256_sll_epi32(held[k], _mm_cvtsi32_si128(31 - top));
+  for (int b = bottom / 8; b <= top / 8; ++b) {
+    __m256i plane[4];
+    for (std::uint32_t k = 0; k < blocks; ++k) {
+      plane[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes.planes[b] + 32 * k));
     }
-    // The words past the end hold nothing and are never read.
-    std::copy(held, held + 4, reinterpret_cast<__m256i*>(p.words.positionsOf + i));
-    for (std::int32_t j = 1; j <= p.need; ++j) {
-      for (std::uint32_t k = 0; k < 4; ++k) {
-        atLeast[k] = _mm256_cmpgt_epi32(demand[k], _mm256_set1_epi32(j - 1));
+    for (int q = std::max(bottom, 8 * b); q <= std::min(top, 8 * b + 7); ++q) {
+      // Bit q % 8 of each byte to its sign bit: the shift moves no other byte's bits there.
+      const __m128i shift = _mm_cvtsi32_si128(7 - q % 8);
+      std::uint64_t half[2] = {0, 0};
+      for (std::uint32_t k = 0; k < blocks; ++k) {
+        half[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                           _mm256_movemask_epi8(_mm256_sll_epi16(plane[k], shift))))
+                       << (32 * (k % 2));
       }
-      p.demands.demand[j] |= LaneMask32(atLeast) << i;
-    }
-    for (std::int32_t j = 1; j <= SlackLevels; ++j) {
-      for (std::uint32_t k = 0; k < 4; ++k) {
-        atLeast[k] = _mm256_cmpgt_epi32(spare[k], _mm256_set1_epi32(j - 1));
-      }
-      p.demands.slack[j] |= LaneMask32(atLeast) << i;
-    }
-    for (int q = top; q >= bottom; --q) {
-      p.words.holders[q] |= LaneMask32(atSign) << i;
-      for (std::uint32_t k = 0; k < 4; ++k) atSign[k] = _mm256_slli_epi32(atSign[k], 1);
+      p.words.holders[q] = static_cast<WordBits>(half[1]) << 64 | half[0];
     }
   }
 }

@@ -23,6 +23,20 @@ inline std::int32_t LowestWord(WordBits set) {
                   : 64 + std::countr_zero(static_cast<std::uint64_t>(set >> 64));
 }
 
+// Two machine words side by side, which a vector unit moves and masks at once.
+typedef std::uint64_t WordLanes __attribute__((vector_size(16), may_alias));
+
+// out[j] = in[j + 1] for the words of `holds`, in[j] for the others, j = 1 .. last: what a
+// level set of counts becomes when those words lose one.
+inline void LoseOne(WordBits* out, const WordBits* in, WordBits holds, std::int32_t last) {
+  const WordLanes h = {static_cast<std::uint64_t>(holds), static_cast<std::uint64_t>(holds >> 64)};
+  for (std::int32_t j = 1; j <= last; ++j) {
+    const WordLanes a = *reinterpret_cast<const WordLanes*>(in + j);
+    const WordLanes b = *reinterpret_cast<const WordLanes*>(in + j + 1);
+    *reinterpret_cast<WordLanes*>(out + j) = (a & ~h) | (b & h);
+  }
+}
+
 // A word's spare positions (its open ones less what it demands) are followed exactly up to
 // this many. One with more is taken to keep this many after each loss, which can only make
 // the search look further than it must, never less.
@@ -43,84 +57,167 @@ struct LeftOutWords {
   std::uint32_t positionsOf[MaxExactWords + 8];  // room for a vector store past the end
 };
 
-// Whether `need` more positions can be left out of `open` so that every word gets what it
-// demands, with `demand` and `slack` as in Demands. Each call is one step of the budget; once
-// it is spent the answer is "yes".
-bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
-                 std::uint32_t open, std::int32_t need, std::int32_t& budget) {
-  if (--budget < 0) return true;
-  const WordBits wanting = demand[1];
-  if (wanting == 0) return BitCount(open) >= need;
-  if (need == 0 || demand[need + 1] != 0) return false;
-  // A word with the fewest spare positions has the fewest ways to get what it demands.
+// The words with the fewest spare positions among `wanting`: they have the fewest ways to get
+// what they demand.
+inline WordBits LeastSpare(WordBits wanting, const WordBits* slack) {
   WordBits least = wanting & ~slack[1];
   for (std::int32_t s = 2; least == 0 && s <= SlackLevels; ++s) least = wanting & ~slack[s];
-  if (least == 0) least = wanting;
-  if (need == 1) {
-    // One position left to leave out: one of that word's that every word still demanding one
-    // holds.
-    for (std::uint32_t e = words.positionsOf[LowestWord(least)] & open; e != 0; e &= e - 1) {
-      if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) return true;
-    }
-    return false;
+  return least != 0 ? least : wanting;
+}
+
+// Whether two more positions can be left out of `open` so that the words of `wanting` get one
+// each and those of `twice` two (none demands more), with `slack` as in Demands. On a "yes",
+// `leftOut` gains them.
+inline bool LeaveOutTwo(const LeftOutWords& words, WordBits wanting, WordBits twice,
+                        const WordBits* slack, std::uint32_t open, std::uint32_t& leftOut) {
+  if (wanting == 0) {
+    if (BitCount(open) < 2) return false;
+    leftOut |= open & (0u - open);
+    open &= open - 1;
+    leftOut |= open & (0u - open);
+    return true;
   }
-  if (need == 2) {
-    // Two left, one of them that word's: the other must be held by every word that the first
-    // leaves wanting, and by every word that demands two.
-    const WordBits twice = demand[2];
-    for (std::uint32_t first = words.positionsOf[LowestWord(least)] & open; first != 0;
-         first &= first - 1) {
-      const std::int32_t q = std::countr_zero(first);
-      const WordBits held = words.holders[q];
-      if ((twice & ~held) != 0) continue;
-      const WordBits rest = (wanting & ~held) | twice;
-      // The second is one of the positions of the first word that still wants one.
-      const std::uint32_t others = open & ~(1u << q);
-      if (rest == 0) {
-        if (others != 0) return true;
-        continue;
+  // One of them is a position of that word; the other must be held by every word that the
+  // first leaves wanting, and by every word that demands two.
+  for (std::uint32_t first = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+       first != 0; first &= first - 1) {
+    const std::int32_t q = std::countr_zero(first);
+    const WordBits held = words.holders[q];
+    if ((twice & ~held) != 0) continue;
+    const WordBits rest = (wanting & ~held) | twice;
+    // The second is one of the positions of the first word that still wants one.
+    const std::uint32_t others = open & ~(1u << q);
+    if (rest == 0) {
+      if (others == 0) continue;
+      leftOut |= (1u << q) | (others & (0u - others));
+      return true;
+    }
+    for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
+         second &= second - 1) {
+      if ((rest & ~words.holders[std::countr_zero(second)]) == 0) {
+        leftOut |= (1u << q) | (second & (0u - second));
+        return true;
       }
-      for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
-           second &= second - 1) {
-        if ((rest & ~words.holders[std::countr_zero(second)]) == 0) return true;
-      }
-    }
-    return false;
-  }
-  // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
-  // those, of the most demanding such word.
-  for (std::int32_t j = need; j >= 2; --j) {
-    if ((least & demand[j]) != 0) {
-      least &= demand[j];
-      break;
-    }
-  }
-  const std::int32_t a = LowestWord(least);
-  std::int32_t demanded = 1;
-  while (demanded < need && ((demand[demanded + 1] >> a) & 1) != 0) ++demanded;
-  std::uint32_t choices = words.positionsOf[a] & open;
-  std::int32_t branches = BitCount(choices) - demanded + 1;
-  // Leaving a position out costs its holders one demand and one open position: their slack
-  // stays, so the branches share `spare` until one fails.
-  WordBits spare[SlackLevels + 1];
-  std::copy(slack + 1, slack + SlackLevels + 1, spare + 1);
-  WordBits next[MaxExactLeftOut + 2];
-  for (; branches > 0; --branches, choices &= choices - 1) {
-    const std::int32_t e = std::countr_zero(choices);
-    const WordBits holds = words.holders[e];
-    for (std::int32_t j = 1; j <= need; ++j) {
-      next[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
-    }
-    open &= ~(1u << e);
-    if (Satisfiable(words, next, spare, open, need - 1, budget)) return true;
-    // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
-    // spare position, and one that had none can no longer get what it demands.
-    if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
-    for (std::int32_t j = 1; j < SlackLevels; ++j) {
-      spare[j] = (spare[j] & ~holds) | (spare[j + 1] & holds);
     }
   }
   return false;
+}
+
+// Whether Need more positions can be left out of `open` so that every word gets what it
+// demands, with `demand` and `slack` as in Demands; no word demands more than Need. Each call
+// is one step of the budget; once it is spent the answer is "yes". On a "yes" within the
+// budget, `leftOut` gains the positions of one such choice. One function per count, so that
+// each step's loops have a known length and its frame only the room it needs.
+template <std::int32_t Need>
+bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
+              std::uint32_t open, std::int32_t& budget, std::uint32_t& leftOut) {
+  if (--budget < 0) return true;
+  const WordBits wanting = demand[1];
+  if (wanting == 0) {
+    if (BitCount(open) < Need) return false;
+    for (std::int32_t k = 0; k < Need; ++k, open &= open - 1) leftOut |= open & (0u - open);
+    return true;
+  }
+  if constexpr (Need == 0) {
+    return false;
+  } else if constexpr (Need == 1) {
+    // One position left to leave out: one of that word's that every word still demanding one
+    // holds.
+    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open; e != 0;
+         e &= e - 1) {
+      if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) {
+        leftOut |= e & (0u - e);
+        return true;
+      }
+    }
+    return false;
+  } else if constexpr (Need == 2) {
+    return LeaveOutTwo(words, wanting, demand[2], slack, open, leftOut);
+  } else {
+    // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
+    // those, of the most demanding such word. Those words mostly demand one or two, so the
+    // count goes up from there.
+    WordBits least = LeastSpare(wanting, slack);
+    std::int32_t demanded = 1;
+    while (demanded < Need && (least & demand[demanded + 1]) != 0) least &= demand[++demanded];
+    std::uint32_t choices = words.positionsOf[LowestWord(least)] & open;
+    std::int32_t branches = BitCount(choices) - demanded + 1;
+    // Leaving a position out costs its holders one demand and one open position: their slack
+    // stays, so the branches share it until one fails.
+    const WordBits* spare = slack;
+    WordBits lost[SlackLevels + 1];
+    // A word that demands all that is left must hold every position left out.
+    const WordBits tight = demand[Need];
+    WordBits next[Need];  // from 1
+    for (; branches > 0; --branches, choices &= choices - 1) {
+      const std::int32_t e = std::countr_zero(choices);
+      const WordBits holds = words.holders[e];
+      open &= ~(1u << e);
+      if ((tight & ~holds) == 0) {
+        bool found;
+        if constexpr (Need == 3) {
+          // The last two, without a call's frame: the step most searches take most often.
+          if (--budget < 0) return true;
+          found = LeaveOutTwo(words, (demand[1] & ~holds) | (demand[2] & holds),
+                              (demand[2] & ~holds) | (demand[3] & holds), spare, open, leftOut);
+        } else {
+          // Demand[Need] goes empty: those words hold e.
+          LoseOne(next, demand, holds, Need - 1);
+          found = LeaveOut<Need - 1>(words, next, spare, open, budget, leftOut);
+        }
+        if (found) {
+          leftOut |= 1u << e;
+          return true;
+        }
+      } else if (--budget < 0) {
+        // Counted as the step it saves, so that the budget ends where it did.
+        return true;
+      }
+      // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
+      // spare position, and one that had none can no longer get what it demands.
+      if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
+      LoseOne(lost, spare, holds, SlackLevels - 1);
+      lost[SlackLevels] = spare[SlackLevels];
+      spare = lost;
+    }
+    return false;
+  }
+}
+
+// The same for any `need` up to MaxExactLeftOut; false where a word demands more.
+inline bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
+                        std::uint32_t open, std::int32_t need, std::int32_t& budget,
+                        std::uint32_t& leftOut) {
+  if (demand[need + 1] != 0) return --budget < 0;
+  static_assert(MaxExactLeftOut == 12);
+  switch (need) {
+    case 0:
+      return LeaveOut<0>(words, demand, slack, open, budget, leftOut);
+    case 1:
+      return LeaveOut<1>(words, demand, slack, open, budget, leftOut);
+    case 2:
+      return LeaveOut<2>(words, demand, slack, open, budget, leftOut);
+    case 3:
+      return LeaveOut<3>(words, demand, slack, open, budget, leftOut);
+    case 4:
+      return LeaveOut<4>(words, demand, slack, open, budget, leftOut);
+    case 5:
+      return LeaveOut<5>(words, demand, slack, open, budget, leftOut);
+    case 6:
+      return LeaveOut<6>(words, demand, slack, open, budget, leftOut);
+    case 7:
+      return LeaveOut<7>(words, demand, slack, open, budget, leftOut);
+    case 8:
+      return LeaveOut<8>(words, demand, slack, open, budget, leftOut);
+    case 9:
+      return LeaveOut<9>(words, demand, slack, open, budget, leftOut);
+    case 10:
+      return LeaveOut<10>(words, demand, slack, open, budget, leftOut);
+    case 11:
+      return LeaveOut<11>(words, demand, slack, open, budget, leftOut);
+    default:
+      return LeaveOut<12>(words, demand, slack, open, budget, leftOut);
+  }
 }
 
 // What the search starts from: a word of the test gets a bit i (its index) in holders[e] for
@@ -239,19 +336,20 @@ inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t*
 
 // The children of an open node that may hold an open leaf, under the words of the test: the
 // leaves of the child at q leave out every open position below q and keep q. Each child is one
-// search, with `budget` steps (open when they run out); `steps` adds what they took.
-inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
-                                  std::uint32_t dead, std::int32_t budget,
-                                  std::uint32_t& steps) {
+// search, with `budget` steps (open when they run out), but those in `known` (found open
+// already); `steps` adds what they took.
+inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high, std::uint32_t dead,
+                                  std::uint32_t known, std::int32_t budget, std::uint32_t& steps) {
   WordBits demand[MaxExactLeftOut + 2];
   std::copy(p.demands.demand, p.demands.demand + MaxExactLeftOut + 2, demand);
   const WordBits* slack = p.demands.slack;
   std::uint32_t open = p.open;
   std::int32_t need = p.need;
-  std::uint32_t children = 0;
+  std::uint32_t children = known;
   const auto search = [&](const WordBits* spare, std::uint32_t from) {
     std::int32_t left = budget;
-    const bool found = Satisfiable(p.words, demand, spare, from, need, left);
+    std::uint32_t leftOut = 0;
+    const bool found = Satisfiable(p.words, demand, spare, from, need, left, leftOut);
     steps += static_cast<std::uint32_t>(budget - std::max(left, 0));
     return found;
   };
@@ -261,24 +359,20 @@ inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high,
     const std::uint32_t bit = 1u << q;
     if ((open & bit) == 0) {
       // Kept in every leaf: the last child, and nothing changes for the words.
-      if (search(slack, open)) children |= bit;
+      if ((known & bit) == 0 && search(slack, open)) children |= bit;
       break;
     }
     // Keeping q costs its holders a spare position; one that has none cannot get its demand.
     const WordBits holds = p.words.holders[q];
-    if ((demand[1] & holds & ~slack[1]) == 0) {
+    if ((known & bit) == 0 && (demand[1] & holds & ~slack[1]) == 0) {
       WordBits spare[SlackLevels + 1];
       spare[SlackLevels] = slack[SlackLevels];
-      for (std::int32_t j = 1; j < SlackLevels; ++j) {
-        spare[j] = (slack[j] & ~holds) | (slack[j + 1] & holds);
-      }
+      LoseOne(spare, slack, holds, SlackLevels - 1);
       if (search(spare, open & ~bit)) children |= bit;
     }
     // The later children leave q out: its holders demand one less.
     if (need == 0) break;
-    for (std::int32_t j = 1; j <= need; ++j) {
-      demand[j] = (demand[j] & ~holds) | (demand[j + 1] & holds);
-    }
+    LoseOne(demand, demand, holds, need);
     --need;
     open &= ~bit;
     if (demand[need + 1] != 0) break;
@@ -315,11 +409,16 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
   std::int32_t budget = start;
   LeftOutVerdict verdict;
-  verdict.open = Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget);
+  std::uint32_t leftOut = 0;
+  verdict.open =
+      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget, leftOut);
   verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
-  // A search that ran out of steps proved nothing its children could use.
+  // A search that ran out of steps proved nothing its children could use. One that did not
+  // found a leaf, and so the child of its lowest position.
   if (verdict.open && limits.children && budget >= 0) {
-    verdict.openChildren = OpenChildren(p, node.high, dead, start, verdict.steps);
+    const std::uint32_t kept = node.high & ~dead & ~leftOut;
+    verdict.openChildren =
+        OpenChildren(p, node.high, dead, kept & (0u - kept), start, verdict.steps);
   }
   return verdict;
 }

@@ -213,12 +213,16 @@ TEST_P(KernelTest, LimitedExactTestNeverClosesAnOpenNode) {
 
 // The exact test reads the same words in every kernel, whichever way it grades and keeps
 // them: the same answer, the same steps and the same children, on lists shorter and longer
-// than the words it reads.
+// than the words it reads. The cut among words of one grade may fall on the first word and
+// just past a kernel's block of 32.
 TEST_P(KernelTest, ExactTestMatchesThePortableKernel) {
   const KernelOps& scalar = KernelFor(Kernel::Scalar);
   const KernelOps& kernel = KernelFor(GetParam());
-  const LeftOutLimits limits[] = {
-      {MaxExactWords, 0xFFFFFFFFu, true}, {12, 0xFFFFFFFFu, true}, {MaxExactWords, 40, true}};
+  const LeftOutLimits limits[] = {{MaxExactWords, 0xFFFFFFFFu, true},
+                                  {12, 0xFFFFFFFFu, true},
+                                  {1, 0xFFFFFFFFu, true},
+                                  {33, 0xFFFFFFFFu, true},
+                                  {MaxExactWords, 40, true}};
   std::mt19937 random(31337);
   std::vector<std::uint32_t> scratch(LeftOutScratch(4 * MaxExactWords));
   int compared = 0;
