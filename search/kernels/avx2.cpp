@@ -479,7 +479,10 @@ CD_AVX2 inline WordBits Above(const std::uint8_t* v, std::uint32_t blocks, std::
 // The words' bytes first, then each bit set from the sign bits of 32 bytes at a time.
 CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
                               std::uint32_t count, LeftOutProblem& p) {
-  if (count == 0) return;
+  if (count == 0) {
+    ClearHolders(p);
+    return;
+  }
   const std::uint32_t blocks = (count + 31) / 32;
   WordBytes bytes;
   for (std::uint32_t k = 0; k < blocks; ++k) SplitWords(positions, wanted, 32 * k, count, bytes);

@@ -319,9 +319,18 @@ inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
   return count;
 }
 
-// The words of the test, one at a time; a kernel with vectors may add them its own way.
+// The whole span of the open positions of holders[], cleared.
+inline void ClearHolders(LeftOutProblem& p) {
+  if (p.open == 0) return;
+  std::fill(p.words.holders + std::countr_zero(p.open),
+            p.words.holders + 32 - std::countl_zero(p.open), WordBits{0});
+}
+
+// The words of the test, one at a time; a kernel with vectors may add them its own way, as
+// long as it sets holders[e] for every open position e.
 inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t* wanted,
                             std::uint32_t count, LeftOutProblem& p) {
+  ClearHolders(p);
   for (std::uint32_t i = 0; i < count; ++i) {
     const WordBits bit = WordBits{1} << i;
     const std::uint32_t held = positions[i];
@@ -399,11 +408,6 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   std::uint32_t count = static_cast<std::uint32_t>(found);
   const std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
   if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
-  // The whole span of the open positions, which a kernel may fill a vector at a time.
-  if (p.open != 0) {
-    std::fill(p.words.holders + std::countr_zero(p.open),
-              p.words.holders + 32 - std::countl_zero(p.open), WordBits{0});
-  }
   add(positions, wanted, count, p);
   const std::int32_t start =
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
