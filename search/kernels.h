@@ -21,7 +21,9 @@ struct NodeShape {
 
 inline constexpr std::uint32_t NoKiller = 0xFFFFFFFFu;
 inline constexpr std::int32_t MaxExactLeftOut = 12;
-inline constexpr std::uint32_t MaxExactWords = 128;
+inline constexpr std::uint32_t MaxExactWords = 256;
+// What a test reads without the large word sets (WalkTuning::largeWordSets).
+inline constexpr std::uint32_t SmallTestWords = 128;
 
 // How far the exact test of a node may go: it looks at the maxWords (at most MaxExactWords)
 // words that demand the most per open position, and gives up, calling the node open, after

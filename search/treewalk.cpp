@@ -137,6 +137,10 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   tuning_.exactLeftOut = std::clamp(tuning_.exactLeftOut, 0, MaxExactLeftOut);
   tuning_.restLeftOut = std::clamp(tuning_.restLeftOut, 0, tuning_.exactLeftOut);
   wordMask_ = shape.n >= 32 ? 0xFFFFFFFFu : (1u << shape.n) - 1u;
+  const bool large = tuning.largeWordSets == Gate::Auto ? shape.d <= tuning.largeSetsUpTo
+                                                        : tuning.largeWordSets == Gate::On;
+  testWords_ = large ? MaxExactWords : SmallTestWords;
+  searchWords_ = std::min(tuning.searchWords, testWords_);
   rootKilled_ = false;
   sizes_[0] = 0;
   deadPositions_[0] = 0;
@@ -289,6 +293,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     // With more words than it reads, the test keeps those that demand the most: "closed" is
     // still exact, and it mostly is.
     LeftOutLimits limits;
+    limits.maxWords = testWords_;
     limits.children = tuning_.childrenTest;
     const LeftOutVerdict verdict = LeftOut(depth + 1, f.kept, shape, dead, excludable, limits);
     if (!verdict.open) return {};
@@ -303,7 +308,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       const std::uint64_t before = work_;
       const LeftOutVerdict verdict = LeftOut(
           depth + 1, f.kept, shape, dead, excludable,
-          LeftOutLimits{tuning_.searchWords, tuning_.searchBudget, tuning_.childrenTest});
+          LeftOutLimits{searchWords_, tuning_.searchBudget, tuning_.childrenTest});
       searched = verdict.open;
       openChildren = verdict.openChildren;
       // Where it runs, the first node it kills and one in searchProbeKills after are walked
@@ -383,7 +388,9 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   if (BitCount(excludable) < shape.freeCount - remaining || (dead & ~excludable) != 0) {
     return false;
   }
-  return LeftOut(depth + 1, f.kept, shape, dead, excludable, LeftOutLimits{}).open;
+  LeftOutLimits limits;
+  limits.maxWords = testWords_;
+  return LeftOut(depth + 1, f.kept, shape, dead, excludable, limits).open;
 }
 
 LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,

@@ -50,16 +50,25 @@ struct WalkTuning {
   std::int32_t restLeftOut = 3;
   std::uint32_t restMaxWords = 128;
 
-  // The search over the searchWords words that demand the most, above exactLeftOut: it gives
+  // The search over the searchWords words that demand the most (at most 128 without the large
+  // word sets below), above exactLeftOut: it gives
   // up after searchBudget steps. Auto runs it at a height where the work it saves, measured
   // on every searchProbeKills-th node it kills (walked anyway), exceeds its own.
   Gate boundedSearch = Gate::Auto;
-  std::uint32_t searchWords = 128;
+  std::uint32_t searchWords = 256;
   std::uint32_t searchBudget = 2048;
   // Its gate: 8 tries and 1 in 32 where it does not pay (each kill of those is walked anyway)
   // did best on the slow band and kept the small codes (32/16, 30/12) from paying for samples.
   std::uint32_t searchProbeKills = 32;
   GateTuning searchGate{8, 32, 4096};
+
+  // Where 225 or more words demand something of a node, the exact test and the search read
+  // up to MaxExactWords (256, search/kernels.h) of them instead of 128: a step over the larger
+  // word sets costs more, but they leave fewer nodes open. Auto uses them up to the distance
+  // largeSetsUpTo: 9-15% faster at 28/8, 29/7, 31/7, 31/8 and 32/8, no slower for N <= 24; at
+  // distance 9 and more 4-30% slower (32/9, 31/9, 30/9, 32/11, 32/12).
+  Gate largeWordSets = Gate::Auto;
+  std::uint32_t largeSetsUpTo = 8;
 
   // Where the exact test or the search finds a node open, the same words decide which of its
   // children can hold an open leaf, a short search each; the others are not filtered.

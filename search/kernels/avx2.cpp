@@ -50,7 +50,10 @@ CD_AVX2 inline std::int32_t BitCount(std::uint32_t v) {
 // The exact test, compiled for this instruction set.
 #pragma GCC push_options
 #pragma GCC target("avx2,popcnt")
+// The large word sets test emptiness with one instruction.
+#define CD_WORD_SETS_AVX2 1
 #include "search/kernels/leftout.h"
+#undef CD_WORD_SETS_AVX2
 #pragma GCC pop_options
 
 namespace cdist {
@@ -463,22 +466,33 @@ CD_AVX2 inline void SplitWords(const std::uint32_t* positions, const std::uint32
                      _mm256_sub_epi8(held8, demand8));
 }
 
+// The set of the words with bit 7 of their byte set, 32 words a vector, `blocks` vectors.
+template <class WordBits>
+CD_AVX2 inline WordBits SignBits(const __m256i* bytes, std::uint32_t blocks) {
+  std::uint64_t lanes[MaxExactWords / 64] = {};
+  for (std::uint32_t k = 0; k < blocks; ++k) {
+    lanes[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                        _mm256_movemask_epi8(bytes[k])))
+                    << (32 * (k % 2));
+  }
+  return FromLanes<WordBits>(lanes);
+}
+
 // The set of the words whose byte (of v, 32 words a vector, `blocks` vectors) exceeds `limit`.
+template <class WordBits>
 CD_AVX2 inline WordBits Above(const std::uint8_t* v, std::uint32_t blocks, std::int32_t limit) {
   const __m256i l = _mm256_set1_epi8(static_cast<char>(limit));
-  std::uint64_t half[2] = {0, 0};
+  __m256i over[MaxExactWords / 32];
   for (std::uint32_t k = 0; k < blocks; ++k) {
-    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(v + 32 * k));
-    half[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                       _mm256_movemask_epi8(_mm256_cmpgt_epi8(x, l))))
-                   << (32 * (k % 2));
+    over[k] = _mm256_cmpgt_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(v + 32 * k)), l);
   }
-  return static_cast<WordBits>(half[1]) << 64 | half[0];
+  return SignBits<WordBits>(over, blocks);
 }
 
 // The words' bytes first, then each bit set from the sign bits of 32 bytes at a time.
+template <class WordBits>
 CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
-                              std::uint32_t count, LeftOutProblem& p) {
+                              std::uint32_t count, LeftOutProblem<WordBits>& p) {
   if (count == 0) {
     ClearHolders(p);
     return;
@@ -488,29 +502,25 @@ CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_
   for (std::uint32_t k = 0; k < blocks; ++k) SplitWords(positions, wanted, 32 * k, count, bytes);
   std::copy(positions, positions + count, p.words.positionsOf);
   for (std::int32_t j = 1; j <= p.need; ++j) {
-    p.demands.demand[j] = Above(bytes.demand, blocks, j - 1);
+    p.demands.demand[j] = Above<WordBits>(bytes.demand, blocks, j - 1);
   }
   for (std::int32_t j = 1; j <= SlackLevels; ++j) {
-    p.demands.slack[j] = Above(bytes.spare, blocks, j - 1);
+    p.demands.slack[j] = Above<WordBits>(bytes.spare, blocks, j - 1);
   }
   // Every word of the test holds an open position.
   const int top = 31 - std::countl_zero(p.open);
   const int bottom = std::countr_zero(p.open);
   for (int b = bottom / 8; b <= top / 8; ++b) {
-    __m256i plane[4];
+    __m256i plane[MaxExactWords / 32];
     for (std::uint32_t k = 0; k < blocks; ++k) {
       plane[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes.planes[b] + 32 * k));
     }
     for (int q = std::max(bottom, 8 * b); q <= std::min(top, 8 * b + 7); ++q) {
       // Bit q % 8 of each byte to its sign bit: the shift moves no other byte's bits there.
       const __m128i shift = _mm_cvtsi32_si128(7 - q % 8);
-      std::uint64_t half[2] = {0, 0};
-      for (std::uint32_t k = 0; k < blocks; ++k) {
-        half[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                           _mm256_movemask_epi8(_mm256_sll_epi16(plane[k], shift))))
-                       << (32 * (k % 2));
-      }
-      p.words.holders[q] = static_cast<WordBits>(half[1]) << 64 | half[0];
+      __m256i moved[MaxExactWords / 32];
+      for (std::uint32_t k = 0; k < blocks; ++k) moved[k] = _mm256_sll_epi16(plane[k], shift);
+      p.words.holders[q] = SignBits<WordBits>(moved, blocks);
     }
   }
 }
@@ -520,7 +530,7 @@ CD_AVX2 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n,
                                    std::uint32_t excludable, const LeftOutLimits& limits,
                                    std::uint32_t* scratch) {
   return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords8,
-                      KeepMostDemanding8, AddLeftOutWords8);
+                      KeepMostDemanding8, [](auto&&... a) CD_AVX2 { AddLeftOutWords8(a...); });
 }
 
 CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,

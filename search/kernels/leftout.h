@@ -12,30 +12,112 @@
 namespace cdist {
 namespace {
 
-// A set of the words of a test, by their index: 128 of them, in two machine words that the
-// compiler keeps in registers (every target of this program is a 64-bit one with GCC or Clang).
-__extension__ typedef unsigned __int128 WordBits;
-static_assert(sizeof(WordBits) * 8 == MaxExactWords);
+// A set of the words of a test, by their index. Two sizes: 128 words in two machine words
+// that the compiler keeps in registers (every target of this program is a 64-bit one with GCC
+// or Clang), and MaxExactWords in one vector that each target's vector unit masks at once; a
+// test takes the smaller where its words fit. The larger has only what the search needs: and,
+// or, not, and whether it is empty.
+__extension__ typedef unsigned __int128 SmallWordSet;
 
-inline std::int32_t LowestWord(WordBits set) {
+inline std::int32_t LowestWord(SmallWordSet set) {
   const auto low = static_cast<std::uint64_t>(set);
   return low != 0 ? std::countr_zero(low)
                   : 64 + std::countr_zero(static_cast<std::uint64_t>(set >> 64));
 }
 
-// Two machine words side by side, which a vector unit moves and masks at once.
-typedef std::uint64_t WordLanes __attribute__((vector_size(16), may_alias));
-
 // out[j] = in[j + 1] for the words of `holds`, in[j] for the others, j = 1 .. last: what a
-// level set of counts becomes when those words lose one.
-inline void LoseOne(WordBits* out, const WordBits* in, WordBits holds, std::int32_t last) {
-  const WordLanes h = {static_cast<std::uint64_t>(holds), static_cast<std::uint64_t>(holds >> 64)};
+// level set of counts becomes when those words lose one. Two machine words side by side,
+// which a vector unit moves and masks at once.
+inline void LoseOne(SmallWordSet* out, const SmallWordSet* in, SmallWordSet holds,
+                    std::int32_t last) {
+  typedef std::uint64_t Lanes __attribute__((vector_size(16), may_alias));
+  const Lanes h = {static_cast<std::uint64_t>(holds), static_cast<std::uint64_t>(holds >> 64)};
   for (std::int32_t j = 1; j <= last; ++j) {
-    const WordLanes a = *reinterpret_cast<const WordLanes*>(in + j);
-    const WordLanes b = *reinterpret_cast<const WordLanes*>(in + j + 1);
-    *reinterpret_cast<WordLanes*>(out + j) = (a & ~h) | (b & h);
+    const Lanes a = *reinterpret_cast<const Lanes*>(in + j);
+    const Lanes b = *reinterpret_cast<const Lanes*>(in + j + 1);
+    *reinterpret_cast<Lanes*>(out + j) = (a & ~h) | (b & h);
   }
 }
+
+// Word i's own set, and a set from 64 words at a time, lowest first.
+template <class WordBits>
+WordBits WordOf(std::uint32_t i);
+template <>
+inline SmallWordSet WordOf<SmallWordSet>(std::uint32_t i) {
+  return SmallWordSet{1} << i;
+}
+template <class WordBits>
+WordBits FromLanes(const std::uint64_t* lanes);
+template <>
+inline SmallWordSet FromLanes<SmallWordSet>(const std::uint64_t* lanes) {
+  return static_cast<SmallWordSet>(lanes[1]) << 64 | lanes[0];
+}
+
+struct LargeWordSet {
+  typedef std::uint64_t Lanes __attribute__((vector_size(MaxExactWords / 8)));
+  static constexpr std::int32_t LaneCount = MaxExactWords / 64;
+  Lanes v;
+
+  LargeWordSet() = default;
+  LargeWordSet(int) : v{} {}
+  explicit LargeWordSet(Lanes lanes) : v(lanes) {}
+  bool Empty() const {
+#if defined(CD_WORD_SETS_AVX2)
+    static_assert(MaxExactWords == 256);
+    const __m256i x = reinterpret_cast<__m256i>(v);
+    return _mm256_testz_si256(x, x) != 0;
+#else
+    std::uint64_t any = 0;
+    for (std::int32_t k = 0; k < LaneCount; ++k) any |= v[k];
+    return any == 0;
+#endif
+  }
+  friend LargeWordSet operator&(LargeWordSet a, LargeWordSet b) { return LargeWordSet(a.v & b.v); }
+  friend LargeWordSet operator|(LargeWordSet a, LargeWordSet b) { return LargeWordSet(a.v | b.v); }
+  LargeWordSet operator~() const { return LargeWordSet(~v); }
+  LargeWordSet& operator&=(LargeWordSet b) {
+    v &= b.v;
+    return *this;
+  }
+  LargeWordSet& operator|=(LargeWordSet b) {
+    v |= b.v;
+    return *this;
+  }
+  friend bool operator==(LargeWordSet a, int) { return a.Empty(); }
+  friend bool operator!=(LargeWordSet a, int) { return !a.Empty(); }
+};
+static_assert(sizeof(LargeWordSet) * 8 == MaxExactWords);
+
+inline std::int32_t LowestWord(LargeWordSet set) {
+  for (std::int32_t k = 0; k + 1 < LargeWordSet::LaneCount; ++k) {
+    if (set.v[k] != 0) return 64 * k + std::countr_zero(set.v[k]);
+  }
+  constexpr std::int32_t last = LargeWordSet::LaneCount - 1;
+  return 64 * last + std::countr_zero(set.v[last]);
+}
+
+inline void LoseOne(LargeWordSet* out, const LargeWordSet* in, LargeWordSet holds,
+                    std::int32_t last) {
+  const LargeWordSet::Lanes h = holds.v;
+  for (std::int32_t j = 1; j <= last; ++j) out[j].v = (in[j].v & ~h) | (in[j + 1].v & h);
+}
+
+template <>
+inline LargeWordSet WordOf<LargeWordSet>(std::uint32_t i) {
+  LargeWordSet set = 0;
+  set.v[i / 64] = std::uint64_t{1} << (i % 64);
+  return set;
+}
+template <>
+inline LargeWordSet FromLanes<LargeWordSet>(const std::uint64_t* lanes) {
+  LargeWordSet set = 0;
+  for (std::int32_t k = 0; k < LargeWordSet::LaneCount; ++k) set.v[k] = lanes[k];
+  return set;
+}
+
+// How many words a set holds.
+template <class WordBits>
+inline constexpr std::uint32_t WordSetSize = sizeof(WordBits) * 8;
 
 // A word's spare positions (its open ones less what it demands) are followed exactly up to
 // this many. One with more is taken to keep this many after each loss, which can only make
@@ -45,6 +127,7 @@ constexpr std::int32_t SlackLevels = 8;
 // The words that still demand positions, as bit sets over the words: demand[j] holds those
 // that need at least j more left-out positions inside them, slack[j] those with at least j
 // spare open positions.
+template <class WordBits>
 struct Demands {
   WordBits demand[MaxExactLeftOut + 2];
   WordBits slack[SlackLevels + 1];
@@ -52,13 +135,15 @@ struct Demands {
 
 // The words of a test: holders[e] holds the words that hold position e, positionsOf[i] the
 // open positions of word i.
+template <class WordBits>
 struct LeftOutWords {
   WordBits holders[32];
-  std::uint32_t positionsOf[MaxExactWords + 8];  // room for a vector store past the end
+  std::uint32_t positionsOf[WordSetSize<WordBits> + 8];  // room for a vector store past the end
 };
 
 // The words with the fewest spare positions among `wanting`: they have the fewest ways to get
 // what they demand.
+template <class WordBits>
 inline WordBits LeastSpare(WordBits wanting, const WordBits* slack) {
   WordBits least = wanting & ~slack[1];
   for (std::int32_t s = 2; least == 0 && s <= SlackLevels; ++s) least = wanting & ~slack[s];
@@ -68,7 +153,8 @@ inline WordBits LeastSpare(WordBits wanting, const WordBits* slack) {
 // Whether two more positions can be left out of `open` so that the words of `wanting` get one
 // each and those of `twice` two (none demands more), with `slack` as in Demands. On a "yes",
 // `leftOut` gains them.
-inline bool LeaveOutTwo(const LeftOutWords& words, WordBits wanting, WordBits twice,
+template <class WordBits>
+inline bool LeaveOutTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordBits twice,
                         const WordBits* slack, std::uint32_t open, std::uint32_t& leftOut) {
   if (wanting == 0) {
     if (BitCount(open) < 2) return false;
@@ -108,8 +194,8 @@ inline bool LeaveOutTwo(const LeftOutWords& words, WordBits wanting, WordBits tw
 // is one step of the budget; once it is spent the answer is "yes". On a "yes" within the
 // budget, `leftOut` gains the positions of one such choice. One function per count, so that
 // each step's loops have a known length and its frame only the room it needs.
-template <std::int32_t Need>
-bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
+template <std::int32_t Need, class WordBits>
+bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
               std::uint32_t open, std::int32_t& budget, std::uint32_t& leftOut) {
   if (--budget < 0) return true;
   const WordBits wanting = demand[1];
@@ -163,7 +249,7 @@ bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits*
         } else {
           // Demand[Need] goes empty: those words hold e.
           LoseOne(next, demand, holds, Need - 1);
-          found = LeaveOut<Need - 1>(words, next, spare, open, budget, leftOut);
+          found = LeaveOut<Need - 1, WordBits>(words, next, spare, open, budget, leftOut);
         }
         if (found) {
           leftOut |= 1u << e;
@@ -185,48 +271,50 @@ bool LeaveOut(const LeftOutWords& words, const WordBits* demand, const WordBits*
 }
 
 // The same for any `need` up to MaxExactLeftOut; false where a word demands more.
-inline bool Satisfiable(const LeftOutWords& words, const WordBits* demand, const WordBits* slack,
-                        std::uint32_t open, std::int32_t need, std::int32_t& budget,
-                        std::uint32_t& leftOut) {
+template <class WordBits>
+inline bool Satisfiable(const LeftOutWords<WordBits>& words, const WordBits* demand,
+                        const WordBits* slack, std::uint32_t open, std::int32_t need,
+                        std::int32_t& budget, std::uint32_t& leftOut) {
   if (demand[need + 1] != 0) return --budget < 0;
   static_assert(MaxExactLeftOut == 12);
   switch (need) {
     case 0:
-      return LeaveOut<0>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<0, WordBits>(words, demand, slack, open, budget, leftOut);
     case 1:
-      return LeaveOut<1>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<1, WordBits>(words, demand, slack, open, budget, leftOut);
     case 2:
-      return LeaveOut<2>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<2, WordBits>(words, demand, slack, open, budget, leftOut);
     case 3:
-      return LeaveOut<3>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<3, WordBits>(words, demand, slack, open, budget, leftOut);
     case 4:
-      return LeaveOut<4>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<4, WordBits>(words, demand, slack, open, budget, leftOut);
     case 5:
-      return LeaveOut<5>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<5, WordBits>(words, demand, slack, open, budget, leftOut);
     case 6:
-      return LeaveOut<6>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<6, WordBits>(words, demand, slack, open, budget, leftOut);
     case 7:
-      return LeaveOut<7>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<7, WordBits>(words, demand, slack, open, budget, leftOut);
     case 8:
-      return LeaveOut<8>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<8, WordBits>(words, demand, slack, open, budget, leftOut);
     case 9:
-      return LeaveOut<9>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<9, WordBits>(words, demand, slack, open, budget, leftOut);
     case 10:
-      return LeaveOut<10>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<10, WordBits>(words, demand, slack, open, budget, leftOut);
     case 11:
-      return LeaveOut<11>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<11, WordBits>(words, demand, slack, open, budget, leftOut);
     default:
-      return LeaveOut<12>(words, demand, slack, open, budget, leftOut);
+      return LeaveOut<12, WordBits>(words, demand, slack, open, budget, leftOut);
   }
 }
 
 // What the search starts from: a word of the test gets a bit i (its index) in holders[e] for
 // each e of its open positions, in demand[1 .. its demand] and in slack[1 .. its spare ones].
+template <class WordBits>
 struct LeftOutProblem {
   std::int32_t need = 0;  // positions to leave out besides the dead ones
   std::uint32_t open = 0;
-  LeftOutWords words;
-  Demands demands{};
+  LeftOutWords<WordBits> words;
+  Demands<WordBits> demands{};
 };
 
 // A word's demand per open position, in 64 grades.
@@ -320,7 +408,8 @@ inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
 }
 
 // The whole span of the open positions of holders[], cleared.
-inline void ClearHolders(LeftOutProblem& p) {
+template <class WordBits>
+inline void ClearHolders(LeftOutProblem<WordBits>& p) {
   if (p.open == 0) return;
   std::fill(p.words.holders + std::countr_zero(p.open),
             p.words.holders + 32 - std::countl_zero(p.open), WordBits{0});
@@ -328,11 +417,12 @@ inline void ClearHolders(LeftOutProblem& p) {
 
 // The words of the test, one at a time; a kernel with vectors may add them its own way, as
 // long as it sets holders[e] for every open position e.
+template <class WordBits>
 inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t* wanted,
-                            std::uint32_t count, LeftOutProblem& p) {
+                            std::uint32_t count, LeftOutProblem<WordBits>& p) {
   ClearHolders(p);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const WordBits bit = WordBits{1} << i;
+    const WordBits bit = WordOf<WordBits>(i);
     const std::uint32_t held = positions[i];
     const std::int32_t demand = static_cast<std::int32_t>(wanted[i]);
     p.words.positionsOf[i] = held;
@@ -347,8 +437,10 @@ inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t*
 // leaves of the child at q leave out every open position below q and keep q. Each child is one
 // search, with `budget` steps (open when they run out), but those in `known` (found open
 // already); `steps` adds what they took.
-inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high, std::uint32_t dead,
-                                  std::uint32_t known, std::int32_t budget, std::uint32_t& steps) {
+template <class WordBits>
+inline std::uint32_t OpenChildren(const LeftOutProblem<WordBits>& p, std::uint32_t high,
+                                  std::uint32_t dead, std::uint32_t known, std::int32_t budget,
+                                  std::uint32_t& steps) {
   WordBits demand[MaxExactLeftOut + 2];
   std::copy(p.demands.demand, p.demands.demand + MaxExactLeftOut + 2, demand);
   const WordBits* slack = p.demands.slack;
@@ -389,25 +481,15 @@ inline std::uint32_t OpenChildren(const LeftOutProblem& p, std::uint32_t high, s
   return children;
 }
 
-// The whole test, with the words found by `scan`, cut down by `keep` and added by `add`.
-template <typename Scan, typename Keep, typename Add>
-LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                            std::uint32_t dead, std::uint32_t excludable,
-                            const LeftOutLimits& limits, std::uint32_t* scratch, Scan scan,
-                            Keep keep, Add add) {
-  LeftOutProblem p;
-  p.need = node.freeCount - node.remaining - BitCount(dead);
-  if (p.need < 0) return {false, 0};
-  if (p.need > MaxExactLeftOut) return {true, 0};
-  p.open = excludable & ~dead;
-  std::uint32_t* positions = scratch;
-  std::uint32_t* wanted = scratch + n + 16;
-  std::uint32_t* grades = scratch + 2 * (n + 16);
-  const std::int32_t found = scan(in, n, node, dead, p.open, p.need, positions, wanted, grades);
-  if (found < 0) return {false, 0};
-  std::uint32_t count = static_cast<std::uint32_t>(found);
-  const std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
-  if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
+// The search of a test and its children test, over the words added by `add`.
+template <class WordBits, typename Add>
+LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t* wanted,
+                             std::uint32_t count, std::int32_t need, std::uint32_t open,
+                             const NodeShape& node, std::uint32_t dead,
+                             const LeftOutLimits& limits, Add add) {
+  LeftOutProblem<WordBits> p;
+  p.need = need;
+  p.open = open;
   add(positions, wanted, count, p);
   const std::int32_t start =
       static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
@@ -425,6 +507,40 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
         OpenChildren(p, node.high, dead, kept & (0u - kept), start, verdict.steps);
   }
   return verdict;
+}
+
+// Below this many words that demand something, a test keeps at most 128: the few more that
+// the larger sets would hold demand the least and decide little, and a step over those sets
+// costs more.
+inline constexpr std::uint32_t LargeSetsFrom = 225;
+
+// The whole test, with the words found by `scan`, cut down by `keep` and added by `add` (called
+// with either size of set).
+template <typename Scan, typename Keep, typename Add>
+LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                            std::uint32_t dead, std::uint32_t excludable,
+                            const LeftOutLimits& limits, std::uint32_t* scratch, Scan scan,
+                            Keep keep, Add add) {
+  const std::int32_t need = node.freeCount - node.remaining - BitCount(dead);
+  if (need < 0) return {false, 0};
+  if (need > MaxExactLeftOut) return {true, 0};
+  const std::uint32_t open = excludable & ~dead;
+  std::uint32_t* positions = scratch;
+  std::uint32_t* wanted = scratch + n + 16;
+  std::uint32_t* grades = scratch + 2 * (n + 16);
+  const std::int32_t found = scan(in, n, node, dead, open, need, positions, wanted, grades);
+  if (found < 0) return {false, 0};
+  std::uint32_t count = static_cast<std::uint32_t>(found);
+  const std::uint32_t small = WordSetSize<SmallWordSet>;
+  std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
+  if (count < LargeSetsFrom) maxWords = std::min(maxWords, small);
+  if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
+  if (count <= small) {
+    return SearchLeftOut<SmallWordSet>(positions, wanted, count, need, open, node, dead, limits,
+                                       add);
+  }
+  return SearchLeftOut<LargeWordSet>(positions, wanted, count, need, open, node, dead, limits,
+                                     add);
 }
 
 }  // namespace

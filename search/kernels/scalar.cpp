@@ -94,7 +94,7 @@ LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeS
                            std::uint32_t dead, std::uint32_t excludable,
                            const LeftOutLimits& limits, std::uint32_t* scratch) {
   return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords,
-                      KeepMostDemanding, AddLeftOutWords);
+                      KeepMostDemanding, [](auto&&... a) { AddLeftOutWords(a...); });
 }
 
 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d) {

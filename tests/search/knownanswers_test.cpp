@@ -59,6 +59,18 @@ TEST_P(Known, FastSearchGivesThePlainResult) {
   EXPECT_EQ(WordsHash(fast.words), a.hash);
 }
 
+// The word sets the walk would not choose for this distance: the large ones are otherwise
+// never read where the distance is above 8, the small ones where many words demand.
+TEST_P(Known, SameResultWithTheOtherWordSets) {
+  const KnownAnswer& a = GetParam();
+  SearchOptions options;
+  options.threads = Threads;
+  options.walk.largeWordSets = a.d <= options.walk.largeSetsUpTo ? Gate::Off : Gate::On;
+  const testing::Outcome fast = RunFast(a.n, a.d, options);
+  EXPECT_EQ(fast.words.size(), a.words);
+  EXPECT_EQ(WordsHash(fast.words), a.hash);
+}
+
 INSTANTIATE_TEST_SUITE_P(Codes, Known, ::testing::ValuesIn(Answers),
                          [](const ::testing::TestParamInfo<KnownAnswer>& info) {
                            return "N" + std::to_string(info.param.n) + "D" +
