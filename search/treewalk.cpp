@@ -140,7 +140,6 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   const bool large = tuning.largeWordSets == Gate::Auto ? shape.d <= tuning.largeSetsUpTo
                                                         : tuning.largeWordSets == Gate::On;
   testWords_ = large ? MaxExactWords : SmallTestWords;
-  searchWords_ = std::min(tuning.searchWords, testWords_);
   rootKilled_ = false;
   sizes_[0] = 0;
   deadPositions_[0] = 0;
@@ -308,7 +307,8 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       const std::uint64_t before = work_;
       const LeftOutVerdict verdict = LeftOut(
           depth + 1, f.kept, shape, dead, excludable,
-          LeftOutLimits{searchWords_, tuning_.searchBudget, tuning_.childrenTest});
+          LeftOutLimits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
+                        tuning_.childrenTest});
       searched = verdict.open;
       openChildren = verdict.openChildren;
       // Where it runs, the first node it kills and one in searchProbeKills after are walked

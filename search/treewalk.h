@@ -211,9 +211,8 @@ class TreeWalker {
   const KernelOps* kernel_ = nullptr;
   WalkTuning tuning_;
   std::uint32_t wordMask_ = 0;
-  // The most words the exact test and the bounded search read.
+  // The most words the exact test reads, and the bounded search (no more than searchWords).
   std::uint32_t testWords_ = 0;
-  std::uint32_t searchWords_ = 0;
   bool rootKilled_ = false;
   std::uint32_t seen_ = 0;
   std::vector<std::uint32_t> lists_[32];

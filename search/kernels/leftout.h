@@ -531,7 +531,8 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   const std::int32_t found = scan(in, n, node, dead, open, need, positions, wanted, grades);
   if (found < 0) return {false, 0};
   std::uint32_t count = static_cast<std::uint32_t>(found);
-  const std::uint32_t small = WordSetSize<SmallWordSet>;
+  constexpr std::uint32_t small = SmallTestWords;
+  static_assert(WordSetSize<SmallWordSet> == small);
   std::uint32_t maxWords = std::min(limits.maxWords, MaxExactWords);
   if (count < LargeSetsFrom) maxWords = std::min(maxWords, small);
   if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
