@@ -101,6 +101,14 @@ struct KernelOps {
   // the smallest of those distances above 0, or PairDistanceNone when there is none.
   std::uint32_t (*pairDistances)(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
                                  std::uint32_t* counts);
+  // The filter (the full one or the keep one) of a child, which in the same pass copies to
+  // restOut, in order, the words that the filter of `rest` would keep (restKept of them;
+  // meaningless when the child's filter stopped at a killer). `rest` is a node of the child's
+  // parent: its prefix is the child's less the child's last position, its free positions some
+  // of the child's. restOut needs n + 16 entries.
+  FilterResult (*splitFilter)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                              std::uint32_t* out, bool full, const NodeShape& rest,
+                              std::uint32_t* restOut, std::uint32_t& restKept) = nullptr;
 };
 
 inline constexpr std::uint32_t PairDistanceNone = 33;

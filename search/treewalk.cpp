@@ -182,6 +182,7 @@ void TreeWalker::Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out) {
   const bool bounded = end < shape_.total;
   if (bounded) Positions(CombinationAt(end, n, w), end_);
   if (w == 1) {
+    source_[0] = Source{-1, sizes_[0]};
     Settle(0, 0, wordMask_ & ~deadPositions_[0], true, bounded);
   } else {
     Node(0, 0, wordMask_, true, bounded);
@@ -205,15 +206,21 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   // A node that leaves out few positions was tested whole when it was made.
   bool restTested =
       !tuning_.restTest || (depth > 0 && BitCount(free) - remaining <= tuning_.restLeftOut);
+  Source& source = source_[depth];
+  source = Source{-1, sizes_[depth]};
   for (std::uint32_t children =
            RangeMask(lo, last) & ViableChildren(alive, remaining) & openChildren_[depth];
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
+    const std::uint32_t later = children & (children - 1);
+    source.nextChild = later != 0 ? std::countr_zero(later) : -1;
+    source.made = -1;
+    const std::uint32_t seenBefore = TableCount();
     // The leaves below the child take their other positions from those still alive.
     const Child c{depth,        prefix | 1u << q,     PositionsAfter(q, alive), remaining - 1,
                   onBegin && q == lo, onEnd && q == hi};
     if (!restTested && depth + 2 < w && c.LeftOut() <= tuning_.restLeftOut && !c.onBegin &&
-        !c.onEnd && sizes_[depth] <= tuning_.restMaxWords) {
+        !c.onEnd && source.size <= tuning_.restMaxWords) {
       // This child and the later ones leave out as many positions as one another (each later
       // child one more before it and one fewer after): together they are one node of this
       // prefix, with the positions from q on. One exact test of it usually rules them all out.
@@ -243,7 +250,31 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     // A node the search killed, walked anyway: what the kill saves.
     if (v.probe >= 0) record_.search[v.probe].Probed(work_ - v.probeFrom);
     if (out_->full) return;
+    NextSource(depth, seenBefore);
   }
+}
+
+void TreeWalker::NextSource(std::uint32_t depth, std::uint32_t seenBefore) {
+  Source& source = source_[depth];
+  std::uint32_t seen = seenBefore;
+  if (source.made >= 0) {
+    source.buffer = source.made;
+    source.size = source.madeSize;
+  } else if (source.buffer < 0) {
+    // The node's list has taken in every word accepted since.
+    source.size = sizes_[depth];
+    return;
+  }
+  // A shorter list has not: they are appended to it.
+  const std::uint32_t now = TableCount();
+  if (now == seen) return;
+  std::vector<std::uint32_t>& list = rests_[depth][source.buffer];
+  const std::uint32_t size = source.size + (now - seen);
+  if (list.size() < size + StoreSlack) {
+    list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
+  }
+  std::copy(out_->table->words + seen, out_->table->words + now, list.data() + source.size);
+  source.size = size;
 }
 
 TreeWalker::Verdict TreeWalker::Judge(const Child& c) {
@@ -263,12 +294,36 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   Reserve(depth + 1, sizes_[depth]);
   AdaptiveGate& killerGate = record_.killer[leftOut];
   const bool full = killerGate.Next() != AdaptiveGate::Use::Off;
-  work_ += sizes_[depth];
-  const FilterResult f = (full ? kernel_->filter : kernel_->keepFilter)(
-      lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
+  Source& source = source_[depth];
+  std::uint32_t* in = SourceWords(depth);
+  const std::uint32_t n = source.size;
+  work_ += n;
+  FilterResult f;
+  if (kernel_->splitFilter != nullptr && source.nextChild >= 0 && n >= tuning_.splitMinWords) {
+    // The later children's leaves: those of this prefix with the positions from the next
+    // child on. Each word they keep is one a later child may need, and no other.
+    const std::uint32_t laterHigh = c.high & ~((1u << source.nextChild) - 1u);
+    const std::uint32_t parentPrefix = c.prefix & ~(0x80000000u >> std::countl_zero(c.prefix));
+    const NodeShape later{parentPrefix, laterHigh, c.remaining + 1, BitCount(laterHigh),
+                          static_cast<std::int32_t>(shape_.d)};
+    const std::int32_t buffer = source.buffer == 0 ? 1 : 0;
+    std::vector<std::uint32_t>& laterList = rests_[depth][buffer];
+    if (laterList.size() < n + StoreSlack) {
+      laterList.resize(std::max<std::size_t>(2 * laterList.size(), n + StoreSlack));
+    }
+    std::uint32_t laterKept = 0;
+    f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later,
+                             laterList.data(), laterKept);
+    if (f.killer == NoKiller) {
+      source.made = buffer;
+      source.madeSize = laterKept;
+    }
+  } else {
+    f = (full ? kernel_->filter : kernel_->keepFilter)(in, n, shape, lists_[depth + 1].data());
+  }
   if (f.killer != NoKiller) {
     // Neighbouring nodes are alike: the word that killed this one goes first next time.
-    std::swap(lists_[depth][0], lists_[depth][f.killer]);
+    std::swap(in[0], in[f.killer]);
     killerGate.Tried(true);
     return {};
   }
@@ -356,9 +411,9 @@ bool TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
   if (onBegin) open &= ~((1u << begin_[w - 1]) - 1u);
   if (onEnd) open &= (1u << end_[w - 1]) - 1u;
   if (open == 0) return true;
-  work_ += sizes_[listDepth];
-  open = kernel_->openPositions(lists_[listDepth].data(), sizes_[listDepth], prefix, shape_.d,
-                                open);
+  work_ += source_[listDepth].size;
+  open = kernel_->openPositions(SourceWords(listDepth), source_[listDepth].size, prefix,
+                                shape_.d, open);
   const std::uint32_t since = TableCount();
   for (; open != 0; open &= open - 1) {
     const std::uint32_t leaf = prefix | (open & (0u - open));
@@ -376,11 +431,11 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   const NodeShape shape{prefix, rest, remaining, BitCount(rest),
                         static_cast<std::int32_t>(shape_.d)};
   Reserve(depth + 1, sizes_[depth]);
-  work_ += sizes_[depth];
-  const FilterResult f =
-      kernel_->filter(lists_[depth].data(), sizes_[depth], shape, lists_[depth + 1].data());
+  std::uint32_t* in = SourceWords(depth);
+  work_ += source_[depth].size;
+  const FilterResult f = kernel_->filter(in, source_[depth].size, shape, lists_[depth + 1].data());
   if (f.killer != NoKiller) {
-    std::swap(lists_[depth][0], lists_[depth][f.killer]);
+    std::swap(in[0], in[f.killer]);
     return false;
   }
   const std::uint32_t excludable = rest & f.excludable;
@@ -471,8 +526,8 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uin
 }
 
 bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
-  std::uint32_t* list = lists_[depth].data();
-  const std::uint32_t size = sizes_[depth];
+  std::uint32_t* list = SourceWords(depth);
+  const std::uint32_t size = source_[depth].size;
   const std::int32_t d = static_cast<std::int32_t>(shape_.d);
   // The word that rejected the last one comes first, and mostly rejects this one too.
   for (std::uint32_t i = 0; i < size; ++i) {

@@ -7,8 +7,9 @@
 //   leaf takes `remaining` of them and leaves out the others. The number left out is the
 //   node's height: a leaf is the free positions less a set of that many.
 // - list: the accepted words that may still come closer than d to some leaf of the node; a
-//   child's list is filtered from its parent's. Its order only decides how soon a leaf is
-//   rejected, never whether.
+//   child's list is filtered from its parent's, or from the shorter one that an earlier
+//   sibling's filter kept for the children after it. Its order only decides how soon a leaf
+//   is rejected, never whether.
 // - reject: a word rejects a leaf closer than d to it; a leaf no word rejects is open.
 // - dead: a position is dead when one word rejects every leaf that takes it (it stays dead
 //   below, as that word only comes closer); a node is dead when every leaf is rejected.
@@ -168,6 +169,9 @@ class TreeWalker {
   void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
             bool onEnd);
   Verdict Judge(const Child& c);
+  // After a child: the list its filter made for the later ones, if it made one, with the
+  // words accepted since the judged child's turn began (when the table held seenBefore).
+  void NextSource(std::uint32_t depth, std::uint32_t seenBefore);
   // The filter of the child's list and the tests that read it.
   Verdict JudgeList(const Child& c);
 
@@ -217,6 +221,22 @@ class TreeWalker {
   std::uint32_t seen_ = 0;
   std::vector<std::uint32_t> lists_[32];
   std::uint32_t sizes_[32] = {};
+  // What the children of the node at a depth are judged from: its list, or one of two
+  // shorter ones (rests_) that hold only the words its later children may still need, made by
+  // the filter of an earlier child in the same pass.
+  struct Source {
+    std::int32_t buffer = -1;  // -1: the node's list
+    std::uint32_t size = 0;
+    std::int32_t nextChild = -1;  // the position of the child after the one being judged
+    std::int32_t made = -1;       // the buffer the judged child's filter filled for it
+    std::uint32_t madeSize = 0;
+  };
+  std::uint32_t* SourceWords(std::uint32_t depth) {
+    return source_[depth].buffer < 0 ? lists_[depth].data()
+                                     : rests_[depth][source_[depth].buffer].data();
+  }
+  Source source_[32];
+  std::vector<std::uint32_t> rests_[32][2];
   std::uint32_t deadPositions_[32] = {};
   std::uint32_t forcedIn_[32] = {};
   // The children the node's exact test left open.

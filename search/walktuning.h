@@ -87,6 +87,10 @@ struct WalkTuning {
   // The children with one or two positions to leave out, and those with a single leaf, get
   // their leaves handed out directly instead of a walk below them.
   bool leafEnumerators = true;
+
+  // A child's filter also makes the shorter list its later siblings are filtered from, where
+  // the list it reads holds at least this many words.
+  std::uint32_t splitMinWords = 32;
 };
 
 }  // namespace cdist

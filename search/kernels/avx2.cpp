@@ -110,11 +110,17 @@ struct FilterState {
   __m256i prefix, high, remaining, freeCount, distance, killsChild;
   __m256i dead, tightLimit, excludable;
   std::uint32_t kept;
+  // The node of the later children, when its list is made in the same pass: the node's
+  // parent with the positions from the next child on (`gap`: the node's free ones before it).
+  __m256i restShift, restGap, restRemaining;
+  std::uint32_t restKept;
+  std::uint32_t* restOut;
 };
 
 // One step of eight words; returns the lanes that kill the node. With Tail, only the lanes
-// below `left` are loaded and counted.
-template <bool Tail, bool Full>
+// below `left` are loaded and counted. With Rest, the words the later children's node keeps
+// go to s.restOut as well.
+template <bool Tail, bool Full, bool Rest = false, bool Gap = false>
 CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
                                         std::uint32_t left, std::uint32_t* out) {
   const __m256i zero = _mm256_setzero_si256();
@@ -150,13 +156,41 @@ CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.kept),
                       _mm256_permutevar8x32_epi32(y, lanes));
   s.kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  if (Rest) {
+    // The parent's prefix lacks the node's last position, which y holds or not.
+    const __m256i holdsLast = _mm256_and_si256(_mm256_srl_epi32(y, _mm256_castsi256_si128(s.restShift)),
+                                               _mm256_set1_epi32(1));
+    const __m256i dist2 = _mm256_add_epi32(_mm256_sub_epi32(dist, _mm256_set1_epi32(1)),
+                                           _mm256_slli_epi32(holdsLast, 1));
+    const __m256i h2 = Gap ? _mm256_sub_epi32(h, BitCount32(_mm256_and_si256(y, s.restGap))) : h;
+    const __m256i near2 = _mm256_sub_epi32(_mm256_add_epi32(dist2, s.restRemaining),
+                                           _mm256_slli_epi32(_mm256_min_epi32(h2, s.restRemaining), 1));
+    __m256i keep2Lanes = _mm256_cmpgt_epi32(s.distance, near2);
+    if (Tail) keep2Lanes = _mm256_and_si256(keep2Lanes, valid);
+    const std::uint32_t keep2 = LaneMask(keep2Lanes);
+    const __m256i lanes2 =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep2])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.restOut + s.restKept),
+                        _mm256_permutevar8x32_epi32(y, lanes2));
+    s.restKept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep2));
+  }
   return 0;
 }
 
-template <bool Full>
+template <bool Full, bool Rest = false, bool Gap = false>
 CD_AVX2 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                              std::uint32_t* out) {
+                              std::uint32_t* out, const NodeShape* rest = nullptr,
+                              std::uint32_t* restOut = nullptr,
+                              std::uint32_t* restKept = nullptr) {
   FilterState s;
+  if (Rest) {
+    s.restShift = _mm256_castsi128_si256(
+        _mm_cvtsi32_si128(31 - std::countl_zero(node.prefix)));
+    s.restGap = _mm256_set1_epi32(static_cast<int>(node.high & ~rest->high));
+    s.restRemaining = _mm256_set1_epi32(rest->remaining);
+    s.restKept = 0;
+    s.restOut = restOut;
+  }
   s.prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   s.high = _mm256_set1_epi32(static_cast<int>(node.high));
   s.remaining = _mm256_set1_epi32(node.remaining);
@@ -169,14 +203,28 @@ CD_AVX2 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const No
   s.kept = 0;
   std::uint32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const std::uint32_t killers = FilterStep<false, Full>(s, in + i, 8, out);
+    const std::uint32_t killers = FilterStep<false, Full, Rest, Gap>(s, in + i, 8, out);
     if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
   }
   if (i < n) {
-    const std::uint32_t killers = FilterStep<true, Full>(s, in + i, n - i, out);
+    const std::uint32_t killers = FilterStep<true, Full, Rest, Gap>(s, in + i, n - i, out);
     if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
   }
+  if (Rest) *restKept = s.restKept;
   return {s.kept, NoKiller, OrLanes(s.dead), AndLanes(s.excludable)};
+}
+
+CD_AVX2 FilterResult SplitFilter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                                 std::uint32_t* out, bool full, const NodeShape& rest,
+                                 std::uint32_t* restOut, std::uint32_t& restKept) {
+  // The later children's node holds the child's leaves' positions but the child's own and,
+  // where children were passed over, a gap.
+  if ((node.high & ~rest.high) != 0) {
+    return full ? FilterAs<true, true, true>(in, n, node, out, &rest, restOut, &restKept)
+                : FilterAs<false, true, true>(in, n, node, out, &rest, restOut, &restKept);
+  }
+  return full ? FilterAs<true, true>(in, n, node, out, &rest, restOut, &restKept)
+              : FilterAs<false, true>(in, n, node, out, &rest, restOut, &restKept);
 }
 
 CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
@@ -587,7 +635,8 @@ CD_AVX2 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, st
 
 const KernelOps& Avx2Kernel() {
   static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,    KeepFilter,   OpenPositions,
-                             Covered,      LeftOutOpen, AnyCloser, PairDistances};
+                             Covered,      LeftOutOpen, AnyCloser, PairDistances,
+                             SplitFilter};
   return ops;
 }
 

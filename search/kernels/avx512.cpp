@@ -166,11 +166,11 @@ CD_AVX512 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, 
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
-  // The exact test is mostly scalar work: the AVX2 copy serves, so this kernel is chosen only
-  // where the CPU has AVX2 as well.
+  // The exact test is mostly scalar work: the AVX2 copy serves, and so does the AVX2 split
+  // filter, so this kernel is chosen only where the CPU has AVX2 as well.
   static const KernelOps ops{
       Kernel::Avx512,           "avx512",  Filter,       Filter, OpenPositions, Covered,
-      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances};
+      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances, Avx2Kernel().splitFilter};
   return ops;
 }
 

@@ -30,11 +30,14 @@ inline std::int32_t BitCount(std::uint32_t v) {
 namespace cdist {
 namespace {
 
-FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                    std::uint32_t* out) {
+template <bool Rest>
+FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                      std::uint32_t* out, const NodeShape* rest, std::uint32_t* restOut,
+                      std::uint32_t* restKept) {
   const std::int32_t r = node.remaining;
   const std::int32_t d = node.distance;
   FilterResult result;
+  std::uint32_t kept2 = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t y = in[i];
     const std::int32_t dist = BitCount(y ^ node.prefix);
@@ -49,8 +52,26 @@ FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& n
     result.kept += nearest < d ? 1u : 0u;
     // A child that sets a position of y comes one step closer to y on every leaf.
     if (dist + r - 2 < d) result.deadChildren |= y;
+    if (Rest) {
+      const std::int32_t h2 = BitCount(y & rest->high);
+      const std::int32_t r2 = rest->remaining;
+      restOut[kept2] = y;
+      kept2 += BitCount(y ^ rest->prefix) + r2 - 2 * std::min(h2, r2) < d ? 1u : 0u;
+    }
   }
+  if (Rest) *restKept = kept2;
   return result;
+}
+
+FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                    std::uint32_t* out) {
+  return FilterAs<false>(in, n, node, out, nullptr, nullptr, nullptr);
+}
+
+FilterResult SplitFilter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                         std::uint32_t* out, bool, const NodeShape& rest, std::uint32_t* restOut,
+                         std::uint32_t& restKept) {
+  return FilterAs<true>(in, n, node, out, &rest, restOut, &restKept);
 }
 
 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
@@ -131,7 +152,8 @@ std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint3
 
 const KernelOps& ScalarKernel() {
   static const KernelOps ops{Kernel::Scalar, "scalar",    Filter,    Filter,       OpenPositions,
-                             Covered,        LeftOutOpen, AnyCloser, PairDistances};
+                             Covered,        LeftOutOpen, AnyCloser, PairDistances,
+                             SplitFilter};
   return ops;
 }
 

@@ -82,6 +82,45 @@ TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
   }
 }
 
+// The split filter gives the child's filter, full or not, and the list of a node of the
+// child's parent (the later children's) as that node's own filter keeps it.
+TEST_P(KernelTest, SplitFilterAlsoKeepsTheLaterChildrensWords) {
+  const KernelOps& kernel = KernelFor(GetParam());
+  std::mt19937 random(20261222);
+  for (std::uint32_t length = 0; length <= 70; ++length) {
+    for (int round = 0; round < 40; ++round) {
+      const ListCase c = RandomCase(random, length);
+      const NodeShape child{c.prefix, c.high, c.remaining, std::popcount(c.high), c.distance};
+      // Its later siblings' positions: the child's free ones from some point on.
+      const std::uint32_t from = random() % 33;
+      const std::uint32_t restHigh = from >= 32 ? 0 : c.high & ~((1u << from) - 1u);
+      const std::uint32_t parent = c.prefix & ~(0x80000000u >> std::countl_zero(c.prefix));
+      const NodeShape rest{parent, restHigh, c.remaining + 1, std::popcount(restHigh),
+                           c.distance};
+      std::vector<std::uint32_t> expected(length + 16), actual(length + 16);
+      std::vector<std::uint32_t> expectedRest(length + 16), actualRest(length + 16);
+      const FilterResult r = kernel.keepFilter(c.words.data(), length, rest, expectedRest.data());
+      for (const bool full : {true, false}) {
+        const FilterResult e = (full ? kernel.filter : kernel.keepFilter)(
+            c.words.data(), length, child, expected.data());
+        std::uint32_t restKept = 0;
+        const FilterResult a = kernel.splitFilter(c.words.data(), length, child, actual.data(),
+                                                  full, rest, actualRest.data(), restKept);
+        ASSERT_EQ(e.killer, a.killer) << "length " << length;
+        if (e.killer != NoKiller) continue;
+        ASSERT_EQ(e.kept, a.kept) << "length " << length;
+        ASSERT_EQ(e.deadChildren, a.deadChildren) << "length " << length;
+        ASSERT_EQ(e.excludable, a.excludable) << "length " << length;
+        for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
+        // A filter that may test for killers stops at one.
+        if (r.killer != NoKiller) continue;
+        ASSERT_EQ(r.kept, restKept) << "length " << length;
+        for (std::uint32_t i = 0; i < r.kept; ++i) ASSERT_EQ(expectedRest[i], actualRest[i]);
+      }
+    }
+  }
+}
+
 // The leaves of a small node that no word rejects, found one by one.
 std::vector<std::uint32_t> OpenLeaves(const ListCase& c) {
   std::vector<std::uint32_t> open;

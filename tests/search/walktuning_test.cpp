@@ -68,6 +68,10 @@ std::vector<TuningCase> Tunings() {
             }),
       Tuned("ChildrenTestOff", [](WalkTuning& t) { t.childrenTest = false; }),
       Tuned("EnumeratorsOff", [](WalkTuning& t) { t.leafEnumerators = false; }),
+      // The later siblings filtered from the shorter lists wherever there is a later one, or
+      // always from the node's own list.
+      Tuned("SplitEverywhere", [](WalkTuning& t) { t.splitMinWords = 0; }),
+      Tuned("SplitOff", [](WalkTuning& t) { t.splitMinWords = 0xFFFFFFFFu; }),
       // Only the list filter and the leaves themselves.
       Tuned("BareWalk",
             [](WalkTuning& t) {
