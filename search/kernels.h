@@ -101,14 +101,15 @@ struct KernelOps {
   // the smallest of those distances above 0, or PairDistanceNone when there is none.
   std::uint32_t (*pairDistances)(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
                                  std::uint32_t* counts);
-  // The filter (the full one or the keep one) of a child, which in the same pass copies to
-  // restOut, in order, the words that the filter of `rest` would keep (restKept of them;
-  // meaningless when the child's filter stopped at a killer). `rest` is a node of the child's
-  // parent: its prefix is the child's less the child's last position, its free positions some
-  // of the child's. restOut needs n + 16 entries.
-  FilterResult (*splitFilter)(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                              std::uint32_t* out, bool full, const NodeShape& rest,
-                              std::uint32_t* restOut, std::uint32_t& restKept) = nullptr;
+  // The filter (the full one or the keep one) of a child, which in the same pass moves to the
+  // front of `words`, in order, the words that the filter of `later` would keep (laterKept of
+  // them), and drops the rest. `later` is a node of the child's parent: its prefix is the
+  // child's less the child's last position, its free positions some of the child's. Where the
+  // child's filter stops at a killer, the words it has not reached stay after those moved, and
+  // `killer` is where that word is now.
+  FilterResult (*splitFilter)(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
+                              std::uint32_t* out, bool full, const NodeShape& later,
+                              std::uint32_t& laterKept) = nullptr;
 };
 
 inline constexpr std::uint32_t PairDistanceNone = 33;

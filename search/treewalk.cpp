@@ -182,7 +182,7 @@ void TreeWalker::Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out) {
   const bool bounded = end < shape_.total;
   if (bounded) Positions(CombinationAt(end, n, w), end_);
   if (w == 1) {
-    source_[0] = Source{-1, sizes_[0]};
+    source_[0] = Source{sizes_[0]};
     Settle(0, 0, wordMask_ & ~deadPositions_[0], true, bounded);
   } else {
     Node(0, 0, wordMask_, true, bounded);
@@ -207,14 +207,13 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   bool restTested =
       !tuning_.restTest || (depth > 0 && BitCount(free) - remaining <= tuning_.restLeftOut);
   Source& source = source_[depth];
-  source = Source{-1, sizes_[depth]};
+  source = Source{sizes_[depth]};
   for (std::uint32_t children =
            RangeMask(lo, last) & ViableChildren(alive, remaining) & openChildren_[depth];
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
-    const std::uint32_t later = children & (children - 1);
-    source.nextChild = later != 0 ? std::countr_zero(later) : -1;
-    source.made = -1;
+    source.later = children & (children - 1);
+    source.made = false;
     const std::uint32_t seenBefore = TableCount();
     // The leaves below the child take their other positions from those still alive.
     const Child c{depth,        prefix | 1u << q,     PositionsAfter(q, alive), remaining - 1,
@@ -250,31 +249,35 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     // A node the search killed, walked anyway: what the kill saves.
     if (v.probe >= 0) record_.search[v.probe].Probed(work_ - v.probeFrom);
     if (out_->full) return;
-    NextSource(depth, seenBefore);
+    if (source.made || source.shorter) {
+      NextSource(depth, seenBefore);
+    } else {
+      // The whole list has taken in every word accepted since.
+      source.size = sizes_[depth];
+    }
   }
 }
 
 void TreeWalker::NextSource(std::uint32_t depth, std::uint32_t seenBefore) {
   Source& source = source_[depth];
-  std::uint32_t seen = seenBefore;
-  if (source.made >= 0) {
-    source.buffer = source.made;
+  if (source.made) {
+    source.shorter = true;
     source.size = source.madeSize;
-  } else if (source.buffer < 0) {
-    // The node's list has taken in every word accepted since.
-    source.size = sizes_[depth];
-    return;
   }
-  // A shorter list has not: they are appended to it.
+  // The front has not taken in the words accepted since: they go after it, over stale words
+  // or onto those pushed behind.
   const std::uint32_t now = TableCount();
-  if (now == seen) return;
-  std::vector<std::uint32_t>& list = rests_[depth][source.buffer];
-  const std::uint32_t size = source.size + (now - seen);
-  if (list.size() < size + StoreSlack) {
-    list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
-  }
-  std::copy(out_->table->words + seen, out_->table->words + now, list.data() + source.size);
-  source.size = size;
+  if (now == seenBefore) return;
+  std::copy(out_->table->words + seenBefore, out_->table->words + now,
+            lists_[depth].data() + source.size);
+  source.size += now - seenBefore;
+}
+
+void TreeWalker::Buffer::Grow(std::size_t size, std::size_t keep) {
+  capacity = std::max(2 * capacity, size);
+  auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+  std::copy(words.get(), words.get() + keep, grown.get());
+  words = std::move(grown);
 }
 
 TreeWalker::Verdict TreeWalker::Judge(const Child& c) {
@@ -295,29 +298,21 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   AdaptiveGate& killerGate = record_.killer[leftOut];
   const bool full = killerGate.Next() != AdaptiveGate::Use::Off;
   Source& source = source_[depth];
-  std::uint32_t* in = SourceWords(depth);
+  std::uint32_t* in = lists_[depth].data();
   const std::uint32_t n = source.size;
   work_ += n;
   FilterResult f;
-  if (kernel_->splitFilter != nullptr && source.nextChild >= 0 && n >= tuning_.splitMinWords) {
+  // The root's list lasts from one walk to the next.
+  if (source.later != 0 && n >= tuning_.splitMinWords && depth > 0 &&
+      kernel_->splitFilter != nullptr) {
     // The later children's leaves: those of this prefix with the positions from the next
     // child on. Each word they keep is one a later child may need, and no other.
-    const std::uint32_t laterHigh = c.high & ~((1u << source.nextChild) - 1u);
+    const std::uint32_t laterHigh = c.high & ~((source.later & (0u - source.later)) - 1u);
     const std::uint32_t parentPrefix = c.prefix & ~(0x80000000u >> std::countl_zero(c.prefix));
     const NodeShape later{parentPrefix, laterHigh, c.remaining + 1, BitCount(laterHigh),
                           static_cast<std::int32_t>(shape_.d)};
-    const std::int32_t buffer = source.buffer == 0 ? 1 : 0;
-    std::vector<std::uint32_t>& laterList = rests_[depth][buffer];
-    if (laterList.size() < n + StoreSlack) {
-      laterList.resize(std::max<std::size_t>(2 * laterList.size(), n + StoreSlack));
-    }
-    std::uint32_t laterKept = 0;
-    f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later,
-                             laterList.data(), laterKept);
-    if (f.killer == NoKiller) {
-      source.made = buffer;
-      source.madeSize = laterKept;
-    }
+    f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later, source.madeSize);
+    source.made = true;
   } else {
     f = (full ? kernel_->filter : kernel_->keepFilter)(in, n, shape, lists_[depth + 1].data());
   }
@@ -412,8 +407,8 @@ bool TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
   if (onEnd) open &= (1u << end_[w - 1]) - 1u;
   if (open == 0) return true;
   work_ += source_[listDepth].size;
-  open = kernel_->openPositions(SourceWords(listDepth), source_[listDepth].size, prefix,
-                                shape_.d, open);
+  open = kernel_->openPositions(lists_[listDepth].data(), source_[listDepth].size, prefix, shape_.d,
+                                open);
   const std::uint32_t since = TableCount();
   for (; open != 0; open &= open - 1) {
     const std::uint32_t leaf = prefix | (open & (0u - open));
@@ -431,7 +426,7 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   const NodeShape shape{prefix, rest, remaining, BitCount(rest),
                         static_cast<std::int32_t>(shape_.d)};
   Reserve(depth + 1, sizes_[depth]);
-  std::uint32_t* in = SourceWords(depth);
+  std::uint32_t* in = lists_[depth].data();
   work_ += source_[depth].size;
   const FilterResult f = kernel_->filter(in, source_[depth].size, shape, lists_[depth + 1].data());
   if (f.killer != NoKiller) {
@@ -526,7 +521,7 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uin
 }
 
 bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
-  std::uint32_t* list = SourceWords(depth);
+  std::uint32_t* list = lists_[depth].data();
   const std::uint32_t size = source_[depth].size;
   const std::int32_t d = static_cast<std::int32_t>(shape_.d);
   // The word that rejected the last one comes first, and mostly rejects this one too.
@@ -571,14 +566,9 @@ bool TreeWalker::Emit(std::uint32_t x, std::uint32_t listDepth) {
   return true;
 }
 
-void TreeWalker::Grow(std::uint32_t depth, std::uint32_t size) {
-  std::vector<std::uint32_t>& list = lists_[depth];
-  list.resize(std::max<std::size_t>(2 * list.size(), size + StoreSlack));
-}
-
 void TreeWalker::Push(std::uint32_t depth, std::uint32_t word) {
   Reserve(depth, sizes_[depth] + 1);
-  lists_[depth][sizes_[depth]++] = word;
+  lists_[depth].data()[sizes_[depth]++] = word;
 }
 
 }  // namespace cdist

@@ -169,8 +169,9 @@ class TreeWalker {
   void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
             bool onEnd);
   Verdict Judge(const Child& c);
-  // After a child: the list its filter made for the later ones, if it made one, with the
-  // words accepted since the judged child's turn began (when the table held seenBefore).
+  // After a child, where the source is or becomes the front of the list: the words its
+  // filter moved there, if it did, and the words accepted since the child's turn began (when
+  // the table held seenBefore).
   void NextSource(std::uint32_t depth, std::uint32_t seenBefore);
   // The filter of the child's list and the tests that read it.
   Verdict JudgeList(const Child& c);
@@ -206,9 +207,8 @@ class TreeWalker {
                          const LeftOutLimits& limits);
 
   void Reserve(std::uint32_t depth, std::uint32_t size) {
-    if (lists_[depth].size() < size + StoreSlack) Grow(depth, size);
+    lists_[depth].Reserve(size + StoreSlack, sizes_[depth]);
   }
-  void Grow(std::uint32_t depth, std::uint32_t size);
   void Push(std::uint32_t depth, std::uint32_t word);
 
   PassShape shape_;
@@ -219,24 +219,31 @@ class TreeWalker {
   std::uint32_t testWords_ = 0;
   bool rootKilled_ = false;
   std::uint32_t seen_ = 0;
-  std::vector<std::uint32_t> lists_[32];
+  // Room for a list, left unwritten when made: of a large one the system only provides the
+  // pages that the walk comes to use.
+  struct Buffer {
+    std::unique_ptr<std::uint32_t[]> words;
+    std::size_t capacity = 0;
+    std::uint32_t* data() const { return words.get(); }
+    // At least `size` words, the first `keep` of them kept.
+    void Reserve(std::size_t size, std::size_t keep) {
+      if (capacity < size) Grow(size, keep);
+    }
+    void Grow(std::size_t size, std::size_t keep);
+  };
+  Buffer lists_[32];
   std::uint32_t sizes_[32] = {};
-  // What the children of the node at a depth are judged from: its list, or one of two
-  // shorter ones (rests_) that hold only the words its later children may still need, made by
-  // the filter of an earlier child in the same pass.
+  // What the children of the node at a depth are judged from: its list, or the front of it,
+  // where the filter of an earlier child (in the same pass over the words) has moved the
+  // words its later children may still need.
   struct Source {
-    std::int32_t buffer = -1;  // -1: the node's list
     std::uint32_t size = 0;
-    std::int32_t nextChild = -1;  // the position of the child after the one being judged
-    std::int32_t made = -1;       // the buffer the judged child's filter filled for it
+    std::uint32_t later = 0;  // the children after the one being judged
+    bool shorter = false;     // the front only: what lies behind it is stale
+    bool made = false;        // the judged child's filter has moved them anew
     std::uint32_t madeSize = 0;
   };
-  std::uint32_t* SourceWords(std::uint32_t depth) {
-    return source_[depth].buffer < 0 ? lists_[depth].data()
-                                     : rests_[depth][source_[depth].buffer].data();
-  }
   Source source_[32];
-  std::vector<std::uint32_t> rests_[32][2];
   std::uint32_t deadPositions_[32] = {};
   std::uint32_t forcedIn_[32] = {};
   // The children the node's exact test left open.

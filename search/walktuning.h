@@ -88,9 +88,12 @@ struct WalkTuning {
   // their leaves handed out directly instead of a walk below them.
   bool leafEnumerators = true;
 
-  // A child's filter also makes the shorter list its later siblings are filtered from, where
-  // the list it reads holds at least this many words.
-  std::uint32_t splitMinWords = 32;
+  // A child's filter also moves to the front of the list it reads the words its later
+  // siblings may still need, and they read only those, where the list holds at least this
+  // many words. Counted under cachegrind with fixed slices: 32 to 128 do the same on 28/8,
+  // 30/7, 30/12 and 32/10 (12-13% fewer instructions than none on 28/8 and 30/12); below 64
+  // the small codes (32/16, 28/14) pay 2% for it.
+  std::uint32_t splitMinWords = 128;
 };
 
 }  // namespace cdist

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "search/kernels/isa.h"
 
@@ -112,17 +113,17 @@ struct FilterState {
   std::uint32_t kept;
   // The node of the later children, when its list is made in the same pass: the node's
   // parent with the positions from the next child on (`gap`: the node's free ones before it).
-  __m256i restShift, restGap, restRemaining;
-  std::uint32_t restKept;
-  std::uint32_t* restOut;
+  __m256i laterShift, laterGap, laterRemaining;
+  std::uint32_t laterKept;
+  std::uint32_t* laterOut;
 };
 
 // One step of eight words; returns the lanes that kill the node. With Tail, only the lanes
-// below `left` are loaded and counted. With Rest, the words the later children's node keeps
-// go to s.restOut as well.
-template <bool Tail, bool Full, bool Rest = false, bool Gap = false>
-CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
-                                        std::uint32_t left, std::uint32_t* out) {
+// below `left` are loaded and counted. With Later, the words the later children's node keeps
+// go to s.laterOut as well.
+template <bool Tail, bool Full, bool Later = false, bool Gap = false>
+CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in, std::uint32_t left,
+                                        std::uint32_t* out) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i valid = Tail ? ValidLanes(left) : _mm256_set1_epi32(-1);
   const __m256i y = Tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(in), valid)
@@ -156,40 +157,41 @@ CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in,
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.kept),
                       _mm256_permutevar8x32_epi32(y, lanes));
   s.kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
-  if (Rest) {
+  if (Later) {
     // The parent's prefix lacks the node's last position, which y holds or not.
-    const __m256i holdsLast = _mm256_and_si256(_mm256_srl_epi32(y, _mm256_castsi256_si128(s.restShift)),
-                                               _mm256_set1_epi32(1));
-    const __m256i dist2 = _mm256_add_epi32(_mm256_sub_epi32(dist, _mm256_set1_epi32(1)),
-                                           _mm256_slli_epi32(holdsLast, 1));
-    const __m256i h2 = Gap ? _mm256_sub_epi32(h, BitCount32(_mm256_and_si256(y, s.restGap))) : h;
-    const __m256i near2 = _mm256_sub_epi32(_mm256_add_epi32(dist2, s.restRemaining),
-                                           _mm256_slli_epi32(_mm256_min_epi32(h2, s.restRemaining), 1));
-    __m256i keep2Lanes = _mm256_cmpgt_epi32(s.distance, near2);
-    if (Tail) keep2Lanes = _mm256_and_si256(keep2Lanes, valid);
-    const std::uint32_t keep2 = LaneMask(keep2Lanes);
-    const __m256i lanes2 =
-        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep2])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.restOut + s.restKept),
-                        _mm256_permutevar8x32_epi32(y, lanes2));
-    s.restKept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep2));
+    const __m256i holdsLast = _mm256_and_si256(
+        _mm256_srl_epi32(y, _mm256_castsi256_si128(s.laterShift)), _mm256_set1_epi32(1));
+    const __m256i distLater = _mm256_add_epi32(_mm256_sub_epi32(dist, _mm256_set1_epi32(1)),
+                                               _mm256_slli_epi32(holdsLast, 1));
+    const __m256i hLater =
+        Gap ? _mm256_sub_epi32(h, BitCount32(_mm256_and_si256(y, s.laterGap))) : h;
+    const __m256i nearestLater =
+        _mm256_sub_epi32(_mm256_add_epi32(distLater, s.laterRemaining),
+                         _mm256_slli_epi32(_mm256_min_epi32(hLater, s.laterRemaining), 1));
+    __m256i keepLaterLanes = _mm256_cmpgt_epi32(s.distance, nearestLater);
+    if (Tail) keepLaterLanes = _mm256_and_si256(keepLaterLanes, valid);
+    const std::uint32_t keepLater = LaneMask(keepLaterLanes);
+    const __m256i laterLanes =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keepLater])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.laterOut + s.laterKept),
+                        _mm256_permutevar8x32_epi32(y, laterLanes));
+    s.laterKept += static_cast<std::uint32_t>(_mm_popcnt_u32(keepLater));
   }
   return 0;
 }
 
-template <bool Full, bool Rest = false, bool Gap = false>
+template <bool Full, bool Later = false, bool Gap = false>
 CD_AVX2 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                              std::uint32_t* out, const NodeShape* rest = nullptr,
-                              std::uint32_t* restOut = nullptr,
-                              std::uint32_t* restKept = nullptr) {
+                              std::uint32_t* out, const NodeShape* later = nullptr,
+                              std::uint32_t* laterOut = nullptr,
+                              std::uint32_t* laterKept = nullptr) {
   FilterState s;
-  if (Rest) {
-    s.restShift = _mm256_castsi128_si256(
-        _mm_cvtsi32_si128(31 - std::countl_zero(node.prefix)));
-    s.restGap = _mm256_set1_epi32(static_cast<int>(node.high & ~rest->high));
-    s.restRemaining = _mm256_set1_epi32(rest->remaining);
-    s.restKept = 0;
-    s.restOut = restOut;
+  if (Later) {
+    s.laterShift = _mm256_castsi128_si256(_mm_cvtsi32_si128(31 - std::countl_zero(node.prefix)));
+    s.laterGap = _mm256_set1_epi32(static_cast<int>(node.high & ~later->high));
+    s.laterRemaining = _mm256_set1_epi32(later->remaining);
+    s.laterKept = 0;
+    s.laterOut = laterOut;
   }
   s.prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
   s.high = _mm256_set1_epi32(static_cast<int>(node.high));
@@ -201,30 +203,42 @@ CD_AVX2 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const No
   s.tightLimit = _mm256_set1_epi32(node.distance + 1);
   s.excludable = _mm256_set1_epi32(-1);
   s.kept = 0;
+  const auto stop = [&](std::uint32_t i, std::uint32_t killers) CD_AVX2 {
+    std::uint32_t killer = i + static_cast<std::uint32_t>(__builtin_ctz(killers));
+    if (Later) {
+      // The words from this step on stay, unsplit, after those kept so far.
+      if (s.laterKept != i) {
+        std::memmove(laterOut + s.laterKept, in + i, (n - i) * sizeof(std::uint32_t));
+      }
+      killer = s.laterKept + (killer - i);
+      *laterKept = s.laterKept + (n - i);
+    }
+    return FilterResult{0, killer, 0};
+  };
   std::uint32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const std::uint32_t killers = FilterStep<false, Full, Rest, Gap>(s, in + i, 8, out);
-    if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
+    const std::uint32_t killers = FilterStep<false, Full, Later, Gap>(s, in + i, 8, out);
+    if (killers != 0) return stop(i, killers);
   }
   if (i < n) {
-    const std::uint32_t killers = FilterStep<true, Full, Rest, Gap>(s, in + i, n - i, out);
-    if (killers != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(killers)), 0};
+    const std::uint32_t killers = FilterStep<true, Full, Later, Gap>(s, in + i, n - i, out);
+    if (killers != 0) return stop(i, killers);
   }
-  if (Rest) *restKept = s.restKept;
+  if (Later) *laterKept = s.laterKept;
   return {s.kept, NoKiller, OrLanes(s.dead), AndLanes(s.excludable)};
 }
 
-CD_AVX2 FilterResult SplitFilter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                                 std::uint32_t* out, bool full, const NodeShape& rest,
-                                 std::uint32_t* restOut, std::uint32_t& restKept) {
-  // The later children's node holds the child's leaves' positions but the child's own and,
-  // where children were passed over, a gap.
-  if ((node.high & ~rest.high) != 0) {
-    return full ? FilterAs<true, true, true>(in, n, node, out, &rest, restOut, &restKept)
-                : FilterAs<false, true, true>(in, n, node, out, &rest, restOut, &restKept);
+CD_AVX2 FilterResult SplitFilter(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
+                                 std::uint32_t* out, bool full, const NodeShape& later,
+                                 std::uint32_t& laterKept) {
+  // The later children's node holds the child's free positions but, where children were
+  // passed over, a gap before the next one.
+  if ((node.high & ~later.high) != 0) {
+    return full ? FilterAs<true, true, true>(words, n, node, out, &later, words, &laterKept)
+                : FilterAs<false, true, true>(words, n, node, out, &later, words, &laterKept);
   }
-  return full ? FilterAs<true, true>(in, n, node, out, &rest, restOut, &restKept)
-              : FilterAs<false, true>(in, n, node, out, &rest, restOut, &restKept);
+  return full ? FilterAs<true, true>(words, n, node, out, &later, words, &laterKept)
+              : FilterAs<false, true>(words, n, node, out, &later, words, &laterKept);
 }
 
 CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
@@ -634,9 +648,8 @@ CD_AVX2 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, st
 }  // namespace
 
 const KernelOps& Avx2Kernel() {
-  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,    KeepFilter,   OpenPositions,
-                             Covered,      LeftOutOpen, AnyCloser, PairDistances,
-                             SplitFilter};
+  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,    KeepFilter,    OpenPositions,
+                             Covered,      LeftOutOpen, AnyCloser, PairDistances, SplitFilter};
   return ops;
 }
 

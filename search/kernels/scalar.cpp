@@ -1,6 +1,7 @@
 // @brief The portable kernel: plain x86-64, ARM or any CPU, one word at a time.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "search/kernels/isa.h"
 
@@ -30,21 +31,31 @@ inline std::int32_t BitCount(std::uint32_t v) {
 namespace cdist {
 namespace {
 
-template <bool Rest>
+template <bool Later>
 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                      std::uint32_t* out, const NodeShape* rest, std::uint32_t* restOut,
-                      std::uint32_t* restKept) {
+                      std::uint32_t* out, const NodeShape* later, std::uint32_t* laterOut,
+                      std::uint32_t* laterKept) {
   const std::int32_t r = node.remaining;
   const std::int32_t d = node.distance;
   FilterResult result;
-  std::uint32_t kept2 = 0;
+  std::uint32_t keptLater = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t y = in[i];
     const std::int32_t dist = BitCount(y ^ node.prefix);
     const std::int32_t h = BitCount(y & node.high);
     const std::int32_t spare = h + r - node.freeCount;
     const std::int32_t farthest = dist + r - 2 * std::max(0, spare);
-    if (farthest < d) return {0, i, 0};
+    if (farthest < d) {
+      if (Later) {
+        // The words from the killer on stay, unsplit, after those kept so far.
+        if (keptLater != i) {
+          std::memmove(laterOut + keptLater, in + i, (n - i) * sizeof(std::uint32_t));
+        }
+        *laterKept = keptLater + (n - i);
+        return {0, keptLater, 0};
+      }
+      return {0, i, 0};
+    }
     // Tight: the leaves that y lets through take every free position outside y.
     if (farthest < d + 2 && spare >= 0) result.excludable &= y;
     const std::int32_t nearest = dist + r - 2 * std::min(h, r);
@@ -52,14 +63,15 @@ FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape&
     result.kept += nearest < d ? 1u : 0u;
     // A child that sets a position of y comes one step closer to y on every leaf.
     if (dist + r - 2 < d) result.deadChildren |= y;
-    if (Rest) {
-      const std::int32_t h2 = BitCount(y & rest->high);
-      const std::int32_t r2 = rest->remaining;
-      restOut[kept2] = y;
-      kept2 += BitCount(y ^ rest->prefix) + r2 - 2 * std::min(h2, r2) < d ? 1u : 0u;
+    if (Later) {
+      const std::int32_t hLater = BitCount(y & later->high);
+      const std::int32_t rLater = later->remaining;
+      laterOut[keptLater] = y;
+      keptLater +=
+          BitCount(y ^ later->prefix) + rLater - 2 * std::min(hLater, rLater) < d ? 1u : 0u;
     }
   }
-  if (Rest) *restKept = kept2;
+  if (Later) *laterKept = keptLater;
   return result;
 }
 
@@ -68,10 +80,10 @@ FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& n
   return FilterAs<false>(in, n, node, out, nullptr, nullptr, nullptr);
 }
 
-FilterResult SplitFilter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                         std::uint32_t* out, bool, const NodeShape& rest, std::uint32_t* restOut,
-                         std::uint32_t& restKept) {
-  return FilterAs<true>(in, n, node, out, &rest, restOut, &restKept);
+FilterResult SplitFilter(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
+                         std::uint32_t* out, bool, const NodeShape& later,
+                         std::uint32_t& laterKept) {
+  return FilterAs<true>(words, n, node, out, &later, words, &laterKept);
 }
 
 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
@@ -151,9 +163,8 @@ std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint3
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar",    Filter,    Filter,       OpenPositions,
-                             Covered,        LeftOutOpen, AnyCloser, PairDistances,
-                             SplitFilter};
+  static const KernelOps ops{Kernel::Scalar, "scalar",    Filter,    Filter,        OpenPositions,
+                             Covered,        LeftOutOpen, AnyCloser, PairDistances, SplitFilter};
   return ops;
 }
 

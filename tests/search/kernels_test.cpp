@@ -82,8 +82,9 @@ TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
   }
 }
 
-// The split filter gives the child's filter, full or not, and the list of a node of the
-// child's parent (the later children's) as that node's own filter keeps it.
+// The split filter gives the child's filter, full or not, and moves to the front the list of a
+// node of the child's parent (the later children's) as that node's own filter keeps it; after
+// a killer, at least those words, in order, with the killer where it says.
 TEST_P(KernelTest, SplitFilterAlsoKeepsTheLaterChildrensWords) {
   const KernelOps& kernel = KernelFor(GetParam());
   std::mt19937 random(20261222);
@@ -93,29 +94,46 @@ TEST_P(KernelTest, SplitFilterAlsoKeepsTheLaterChildrensWords) {
       const NodeShape child{c.prefix, c.high, c.remaining, std::popcount(c.high), c.distance};
       // Its later siblings' positions: the child's free ones from some point on.
       const std::uint32_t from = random() % 33;
-      const std::uint32_t restHigh = from >= 32 ? 0 : c.high & ~((1u << from) - 1u);
+      const std::uint32_t laterHigh = from >= 32 ? 0 : c.high & ~((1u << from) - 1u);
+      // Each later child takes its own position and as many as this one's leaves after it.
+      if (std::popcount(laterHigh) < c.remaining + 1) continue;
       const std::uint32_t parent = c.prefix & ~(0x80000000u >> std::countl_zero(c.prefix));
-      const NodeShape rest{parent, restHigh, c.remaining + 1, std::popcount(restHigh),
-                           c.distance};
+      const NodeShape later{parent, laterHigh, c.remaining + 1, std::popcount(laterHigh),
+                            c.distance};
+      // What the later node keeps, judged word by word by the portable filter: a word that
+      // kills it would be kept too.
+      std::vector<std::uint32_t> expectedLater;
+      for (const std::uint32_t y : c.words) {
+        std::uint32_t out[17];
+        const FilterResult alone = KernelFor(Kernel::Scalar).filter(&y, 1, later, out);
+        if (alone.killer != NoKiller || alone.kept == 1) expectedLater.push_back(y);
+      }
       std::vector<std::uint32_t> expected(length + 16), actual(length + 16);
-      std::vector<std::uint32_t> expectedRest(length + 16), actualRest(length + 16);
-      const FilterResult r = kernel.keepFilter(c.words.data(), length, rest, expectedRest.data());
       for (const bool full : {true, false}) {
-        const FilterResult e = (full ? kernel.filter : kernel.keepFilter)(
-            c.words.data(), length, child, expected.data());
-        std::uint32_t restKept = 0;
-        const FilterResult a = kernel.splitFilter(c.words.data(), length, child, actual.data(),
-                                                  full, rest, actualRest.data(), restKept);
-        ASSERT_EQ(e.killer, a.killer) << "length " << length;
-        if (e.killer != NoKiller) continue;
+        const FilterResult e = (full ? kernel.filter : kernel.keepFilter)(c.words.data(), length,
+                                                                          child, expected.data());
+        std::vector<std::uint32_t> words = c.words;
+        words.resize(length + 16);
+        std::uint32_t laterKept = 0;
+        const FilterResult a =
+            kernel.splitFilter(words.data(), length, child, actual.data(), full, later, laterKept);
+        ASSERT_EQ(e.killer == NoKiller, a.killer == NoKiller) << "length " << length;
+        ASSERT_LE(laterKept, length);
+        if (e.killer != NoKiller) {
+          ASSERT_EQ(c.words[e.killer], words[a.killer]) << "length " << length;
+          std::uint32_t at = 0;
+          for (std::uint32_t i = 0; i < laterKept && at < expectedLater.size(); ++i) {
+            at += words[i] == expectedLater[at] ? 1u : 0u;
+          }
+          ASSERT_EQ(expectedLater.size(), at) << "length " << length;
+          continue;
+        }
         ASSERT_EQ(e.kept, a.kept) << "length " << length;
         ASSERT_EQ(e.deadChildren, a.deadChildren) << "length " << length;
         ASSERT_EQ(e.excludable, a.excludable) << "length " << length;
         for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
-        // A filter that may test for killers stops at one.
-        if (r.killer != NoKiller) continue;
-        ASSERT_EQ(r.kept, restKept) << "length " << length;
-        for (std::uint32_t i = 0; i < r.kept; ++i) ASSERT_EQ(expectedRest[i], actualRest[i]);
+        ASSERT_EQ(expectedLater.size(), laterKept) << "length " << length;
+        for (std::uint32_t i = 0; i < laterKept; ++i) ASSERT_EQ(expectedLater[i], words[i]);
       }
     }
   }
