@@ -35,6 +35,16 @@ void Check(int result, const char* what) {
   }
 }
 
+// Wine's own client, not the program, reports a broken link to its server, at the program's
+// end while Ctrl-C keeps coming: "wine client error:<id>: <reason>", up to the line's end.
+void DropWineNoise(std::string& err) {
+  static const std::string mark = "wine client error:";
+  for (std::size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at)) {
+    const std::size_t end = err.find('\n', at);
+    err.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+}
+
 }  // namespace
 
 std::string CliPath() {
@@ -179,6 +189,7 @@ CliRun RunCli(const CliLaunch& launch) {
   }
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.termSignal = WTERMSIG(status);
+  if (CliOnWindows()) DropWineNoise(run.err);
   return run;
 }
 
