@@ -213,7 +213,6 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
     source.later = children & (children - 1);
-    source.made = false;
     const std::uint32_t seenBefore = TableCount();
     // The leaves below the child take their other positions from those still alive.
     const Child c{depth,        prefix | 1u << q,     PositionsAfter(q, alive), remaining - 1,
@@ -249,7 +248,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     // A node the search killed, walked anyway: what the kill saves.
     if (v.probe >= 0) record_.search[v.probe].Probed(work_ - v.probeFrom);
     if (out_->full) return;
-    if (source.made || source.shorter) {
+    if (source.shorter) {
       NextSource(depth, seenBefore);
     } else {
       // The whole list has taken in every word accepted since.
@@ -260,10 +259,6 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
 
 void TreeWalker::NextSource(std::uint32_t depth, std::uint32_t seenBefore) {
   Source& source = source_[depth];
-  if (source.made) {
-    source.shorter = true;
-    source.size = source.madeSize;
-  }
   // The front has not taken in the words accepted since: they go after it, over stale words
   // or onto those pushed behind.
   const std::uint32_t now = TableCount();
@@ -311,8 +306,9 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     const std::uint32_t parentPrefix = c.prefix & ~(0x80000000u >> std::countl_zero(c.prefix));
     const NodeShape later{parentPrefix, laterHigh, c.remaining + 1, BitCount(laterHigh),
                           static_cast<std::int32_t>(shape_.d)};
-    f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later, source.madeSize);
-    source.made = true;
+    // From here on the later children read only the front.
+    f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later, source.size);
+    source.shorter = true;
   } else {
     f = (full ? kernel_->filter : kernel_->keepFilter)(in, n, shape, lists_[depth + 1].data());
   }
@@ -446,13 +442,10 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
 LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,
                                    const NodeShape& shape, std::uint32_t dead,
                                    std::uint32_t excludable, const LeftOutLimits& limits) {
-  if (scratchSize_ < LeftOutScratch(size)) {
-    // What it held is not needed again.
-    scratchSize_ = std::max<std::size_t>(2 * scratchSize_, LeftOutScratch(size));
-    scratch_ = std::make_unique_for_overwrite<std::uint32_t[]>(scratchSize_);
-  }
+  // What it held is not needed again.
+  scratch_.Reserve(LeftOutScratch(size), 0);
   const LeftOutVerdict verdict = kernel_->leftOutOpen(lists_[depth].data(), size, shape, dead,
-                                                      excludable, limits, scratch_.get());
+                                                      excludable, limits, scratch_.data());
   work_ += tuning_.scanWork * size + tuning_.stepWork * verdict.steps;
   return verdict;
 }

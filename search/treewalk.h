@@ -169,9 +169,8 @@ class TreeWalker {
   void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
             bool onEnd);
   Verdict Judge(const Child& c);
-  // After a child, where the source is or becomes the front of the list: the words its
-  // filter moved there, if it did, and the words accepted since the child's turn began (when
-  // the table held seenBefore).
+  // After a child, where the source is the front of the list: the words accepted since the
+  // child's turn began (when the table held seenBefore) go after it.
   void NextSource(std::uint32_t depth, std::uint32_t seenBefore);
   // The filter of the child's list and the tests that read it.
   Verdict JudgeList(const Child& c);
@@ -219,8 +218,8 @@ class TreeWalker {
   std::uint32_t testWords_ = 0;
   bool rootKilled_ = false;
   std::uint32_t seen_ = 0;
-  // Room for a list, left unwritten when made: of a large one the system only provides the
-  // pages that the walk comes to use.
+  // Room for a list or the exact test, left unwritten when made: of a large one the system
+  // only provides the pages that the walk comes to use.
   struct Buffer {
     std::unique_ptr<std::uint32_t[]> words;
     std::size_t capacity = 0;
@@ -240,8 +239,6 @@ class TreeWalker {
     std::uint32_t size = 0;
     std::uint32_t later = 0;  // the children after the one being judged
     bool shorter = false;     // the front only: what lies behind it is stale
-    bool made = false;        // the judged child's filter has moved them anew
-    std::uint32_t madeSize = 0;
   };
   Source source_[32];
   std::uint32_t deadPositions_[32] = {};
@@ -251,10 +248,8 @@ class TreeWalker {
   WalkRecord record_;
   // The work of the walk, in words passed over.
   std::uint64_t work_ = 0;
-  // Room for the exact test beside the list it reads; grows with the lists. Left unwritten
-  // when made: of a large one the system only provides the pages the test comes to use.
-  std::unique_ptr<std::uint32_t[]> scratch_;
-  std::size_t scratchSize_ = 0;
+  // Room for the exact test beside the list it reads; grows with the lists.
+  Buffer scratch_;
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
   WalkOutput* out_ = nullptr;
