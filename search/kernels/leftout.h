@@ -189,6 +189,58 @@ inline bool LeaveOutTwo(const LeftOutWords<WordBits>& words, WordBits wanting, W
   return false;
 }
 
+template <std::int32_t Need, class WordBits>
+bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
+              std::uint32_t open, std::int32_t& budget, std::uint32_t& leftOut);
+
+// LeaveOut for a count of at most Max known only when the search runs.
+template <std::int32_t Max, class WordBits>
+bool LeaveOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
+                    const WordBits* demand, const WordBits* slack, std::uint32_t open,
+                    std::int32_t& budget, std::uint32_t& leftOut) {
+  if constexpr (Max > 0) {
+    if (need < Max) {
+      return LeaveOutAtMost<Max - 1, WordBits>(need, words, demand, slack, open, budget,
+                                               leftOut);
+    }
+  }
+  return LeaveOut<Max, WordBits>(words, demand, slack, open, budget, leftOut);
+}
+
+// LeaveOut where the words of `bare` have no spare position: each needs every open one of its
+// own left out, so those are taken all at once, without a branch or a step per position (on
+// the slow codes three choices of a word in ten find such words).
+template <std::int32_t Need, class WordBits>
+bool LeaveOutBare(const LeftOutWords<WordBits>& words, const WordBits* demand,
+                  const WordBits* slack, std::uint32_t open, std::int32_t& budget,
+                  std::uint32_t& leftOut, WordBits bare) {
+  std::uint32_t forced = 0;
+  for (; bare != 0; bare &= ~WordOf<WordBits>(LowestWord(bare))) {
+    forced |= words.positionsOf[LowestWord(bare)];
+  }
+  forced &= open;
+  // A word that wants one and holds no open position cannot get it.
+  if (forced == 0 || BitCount(forced) > Need) return false;
+  WordBits next[Need + 1];
+  next[0] = WordBits(0);
+  std::copy(demand + 1, demand + Need + 1, next + 1);
+  std::int32_t need = Need;
+  for (std::uint32_t rest = forced; rest != 0; rest &= rest - 1) {
+    const WordBits holds = words.holders[std::countr_zero(rest)];
+    // A word that demands all that is left must hold every position taken.
+    if ((next[need] & ~holds) != 0) return false;
+    LoseOne(next, next, holds, need - 1);
+    --need;
+  }
+  // With nothing left to leave out, the last position taken gave every word its demand.
+  if (need > 0 && !LeaveOutAtMost<Need - 1, WordBits>(need, words, next, slack, open & ~forced,
+                                                      budget, leftOut)) {
+    return false;
+  }
+  leftOut |= forced;
+  return true;
+}
+
 // Whether Need more positions can be left out of `open` so that every word gets what it
 // demands, with `demand` and `slack` as in Demands; no word demands more than Need. Each call
 // is one step of the budget; once it is spent the answer is "yes". On a "yes" within the
@@ -223,6 +275,10 @@ bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const
     // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
     // those, of the most demanding such word. Those words mostly demand one or two, so the
     // count goes up from there.
+    const WordBits bare = wanting & ~slack[1];
+    if (bare != 0) {
+      return LeaveOutBare<Need, WordBits>(words, demand, slack, open, budget, leftOut, bare);
+    }
     WordBits least = LeastSpare(wanting, slack);
     std::int32_t demanded = 1;
     while (demanded < Need && (least & demand[demanded + 1]) != 0) least &= demand[++demanded];
