@@ -193,7 +193,7 @@ template <std::int32_t Need, class WordBits>
 bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
               std::uint32_t open, std::int32_t& budget, std::uint32_t& leftOut);
 
-// LeaveOut for a count of at most Max known only when the search runs.
+// LeaveOut for a count known only when the search runs, of at most Max (Max for any more).
 template <std::int32_t Max, class WordBits>
 bool LeaveOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
                     const WordBits* demand, const WordBits* slack, std::uint32_t open,
@@ -215,8 +215,10 @@ bool LeaveOutBare(const LeftOutWords<WordBits>& words, const WordBits* demand,
                   const WordBits* slack, std::uint32_t open, std::int32_t& budget,
                   std::uint32_t& leftOut, WordBits bare) {
   std::uint32_t forced = 0;
-  for (; bare != 0; bare &= ~WordOf<WordBits>(LowestWord(bare))) {
-    forced |= words.positionsOf[LowestWord(bare)];
+  while (bare != 0) {
+    const std::int32_t i = LowestWord(bare);
+    forced |= words.positionsOf[i];
+    bare &= ~WordOf<WordBits>(static_cast<std::uint32_t>(i));
   }
   forced &= open;
   // A word that wants one and holds no open position cannot get it.
@@ -332,35 +334,8 @@ inline bool Satisfiable(const LeftOutWords<WordBits>& words, const WordBits* dem
                         const WordBits* slack, std::uint32_t open, std::int32_t need,
                         std::int32_t& budget, std::uint32_t& leftOut) {
   if (demand[need + 1] != 0) return --budget < 0;
-  static_assert(MaxExactLeftOut == 12);
-  switch (need) {
-    case 0:
-      return LeaveOut<0, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 1:
-      return LeaveOut<1, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 2:
-      return LeaveOut<2, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 3:
-      return LeaveOut<3, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 4:
-      return LeaveOut<4, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 5:
-      return LeaveOut<5, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 6:
-      return LeaveOut<6, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 7:
-      return LeaveOut<7, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 8:
-      return LeaveOut<8, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 9:
-      return LeaveOut<9, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 10:
-      return LeaveOut<10, WordBits>(words, demand, slack, open, budget, leftOut);
-    case 11:
-      return LeaveOut<11, WordBits>(words, demand, slack, open, budget, leftOut);
-    default:
-      return LeaveOut<12, WordBits>(words, demand, slack, open, budget, leftOut);
-  }
+  return LeaveOutAtMost<MaxExactLeftOut, WordBits>(need, words, demand, slack, open, budget,
+                                                  leftOut);
 }
 
 // What the search starts from: a word of the test gets a bit i (its index) in holders[e] for
