@@ -144,7 +144,8 @@ Slice* SliceStore(std::size_t slots) {
 
 // The parallel pass: the threads test consecutive slices against snapshots of the code without
 // accepting anything, and the slices are committed in order: each survivor is tested only
-// against the words accepted since that slice's snapshot. The snapshot is a part of the true
+// against the words accepted since that slice's snapshot. A walk takes in the words committed
+// while it runs: the latest words are the ones that reject most of its candidates. The snapshot is a part of the true
 // code, so a candidate it rejects is rejected, and what the commits accept is exactly what the
 // sequential pass accepts. Whichever thread finds the oldest slice done commits it at once, and
 // the ones after it that are done too: a slice that waited for a busy thread would leave the
@@ -219,6 +220,7 @@ class ParallelPass {
     WalkOutput out;
     out.survivors = slot.survivors.data();
     out.capacity = SurvivorCapacity;
+    out.published = &published_;
     const Clock::time_point t0 = Clock::now();
     mine.walker.Walk(slot.begin, slot.end, out);
     const Clock::duration spent = Clock::now() - t0;

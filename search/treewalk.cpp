@@ -146,6 +146,7 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   forcedIn_[0] = 0;
   openChildren_[0] = 0xFFFFFFFFu;
   seen_ = 0;
+  words_ = words;
   for (AdaptiveGate& gate : record_.killer) {
     gate.Reset(tuning.killerTests, tuning.killerGate, std::max(1u, tuning.killerRareKills));
   }
@@ -213,6 +214,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
     source.later = children & (children - 1);
+    TakeInPublished(depth);
     const std::uint32_t seenBefore = TableCount();
     // The leaves below the child take their other positions from those still alive.
     const Child c{depth,        prefix | 1u << q,     PositionsAfter(q, alive), remaining - 1,
@@ -263,8 +265,7 @@ void TreeWalker::NextSource(std::uint32_t depth, std::uint32_t seenBefore) {
   // or onto those pushed behind.
   const std::uint32_t now = TableCount();
   if (now == seenBefore) return;
-  std::copy(out_->table->words + seenBefore, out_->table->words + now,
-            lists_[depth].data() + source.size);
+  std::copy(words_ + seenBefore, words_ + now, lists_[depth].data() + source.size);
   source.size += now - seenBefore;
 }
 
@@ -530,7 +531,17 @@ bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
 }
 
 std::uint32_t TreeWalker::TableCount() const {
-  return out_->table != nullptr ? out_->table->count : 0;
+  return out_->table != nullptr ? out_->table->count : seen_;
+}
+
+void TreeWalker::TakeInPublished(std::uint32_t depth) {
+  if (out_->published == nullptr) return;
+  const std::uint32_t now = out_->published->load(std::memory_order_acquire);
+  if (now == seen_) return;
+  for (std::uint32_t i = seen_; i < now; ++i) {
+    for (std::uint32_t j = 0; j <= depth; ++j) Push(j, words_[i]);
+  }
+  seen_ = now;
 }
 
 bool TreeWalker::NearNewWords(std::uint32_t leaf, std::uint32_t since) const {

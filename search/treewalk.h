@@ -29,6 +29,7 @@
 // Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,9 @@ struct WalkOutput {
   std::uint32_t count = 0;
   bool full = false;
   std::uint32_t resume = 0;  // when full: the first survivor that did not fit
+  // Collect mode: how many words of the table the walker started from are final. The walk
+  // takes in those added meanwhile as it goes, so that they prune the rest of its range.
+  const std::atomic<std::uint32_t>* published = nullptr;
 };
 
 // Decides, node by node, whether one pruning test runs: as its Gate forces, or (Auto) where
@@ -190,8 +194,12 @@ class TreeWalker {
   // Whether a leaf of an enumerator that has accepted words since the table held `since`
   // lies closer than d to one of them.
   bool NearNewWords(std::uint32_t leaf, std::uint32_t since) const;
+  // In collect mode, adds the words published since to the lists of the nodes at depth and
+  // above, as an accepted word is added in accept mode.
+  void TakeInPublished(std::uint32_t depth);
   // Hands a leaf no word rejects to the output; false when the survivors are full.
   bool Emit(std::uint32_t x, std::uint32_t listDepth);
+  // The words the lists have taken in: the table's count in accept mode.
   std::uint32_t TableCount() const;
 
   // Whether some leaf of prefix with `remaining` more positions from `rest` is open, judged
@@ -218,6 +226,8 @@ class TreeWalker {
   std::uint32_t testWords_ = 0;
   bool rootKilled_ = false;
   std::uint32_t seen_ = 0;
+  // The words seen_ counts: the table's, which only grow at the end.
+  const std::uint32_t* words_ = nullptr;
   // Room for a list or the exact test, left unwritten when made: of a large one the system
   // only provides the pages that the walk comes to use.
   struct Buffer {
