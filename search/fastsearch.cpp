@@ -99,9 +99,16 @@ Lead SequentialPass(CodeTable& table, const PassShape& shape, const KernelOps& k
   ThreadWalker& mine = ThisThreadWalker();
   mine.pass = ++passCounter;
   mine.walker.Start(shape, kernel, options.walk, table.words, table.count);
-  SliceSizer sizer(options.sliceCandidates);
   WalkOutput out;
   out.table = &table;
+  if (!lead && options.sliceCandidates == 0) {
+    // Each slice walks its first and last paths again, with their lists and tests: a pass
+    // that has no threads to wake needs none.
+    out.poll = poll;
+    mine.walker.Walk(0, shape.total, out);
+    return Lead{shape.total, &mine.walker.Record()};
+  }
+  SliceSizer sizer(options.sliceCandidates);
   const Clock::time_point start = Clock::now();
   std::uint64_t at = 0;
   while (at < shape.total) {

@@ -215,6 +215,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     const std::int32_t q = std::countr_zero(children);
     source.later = children & (children - 1);
     TakeInPublished(depth);
+    if (ProgressDue(out_->poll)) RunProgressPoll(*out_->poll, shape_.w, out_->table->count);
     const std::uint32_t seenBefore = TableCount();
     // The leaves below the child take their other positions from those still alive.
     const Child c{depth,        prefix | 1u << q,     PositionsAfter(q, alive), remaining - 1,

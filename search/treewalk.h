@@ -37,6 +37,7 @@
 
 #include "search/codetable.h"
 #include "search/kernels.h"
+#include "search/progress.h"
 #include "search/walktuning.h"
 
 namespace cdist {
@@ -69,6 +70,9 @@ struct WalkOutput {
   std::uint32_t count = 0;
   bool full = false;
   std::uint32_t resume = 0;  // when full: the first survivor that did not fit
+  // Accept mode: polled between a node's children whenever it is due, so that a pass needs
+  // no slices for it. It may throw, and the table then ends at the last word accepted.
+  const ProgressPoll* poll = nullptr;
   // Collect mode: how many words of the table the walker started from are final. The walk
   // takes in those added meanwhile as it goes, so that they prune the rest of its range.
   const std::atomic<std::uint32_t>* published = nullptr;
