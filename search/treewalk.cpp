@@ -181,6 +181,7 @@ void TreeWalker::Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out) {
   const std::uint32_t w = shape_.w;
   Positions(CombinationAt(begin, n, w), begin_);
   const bool bounded = end < shape_.total;
+  cutBefore_ = begin > 0;
   if (bounded) Positions(CombinationAt(end, n, w), end_);
   if (w == 1) {
     source_[0] = Source{sizes_[0]};
@@ -333,6 +334,12 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     if (leftOut == 2) return {Verdict::LeaveTwoOut, excludable};
   }
   const std::uint32_t dead = f.deadChildren & c.high;
+  // A node that the walk's range cuts is judged by the walk on each side of the cut. After
+  // the cut, only the leaves that leave out every free position below its first child's
+  // matter to the tests; before it, the search would mostly find the node open by the
+  // leaves past the cut, and is left to the walk after.
+  const std::uint32_t testDead =
+      c.onBegin && cutBefore_ ? dead | (c.high & ((1u << begin_[depth + 1]) - 1u)) : dead;
   const std::int32_t exactUpTo = tuning_.exactTest ? tuning_.exactLeftOut : -1;
   // What the test learns of the children spares them their own filter where it rules them out.
   std::uint32_t openChildren = 0xFFFFFFFFu;
@@ -342,19 +349,20 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     LeftOutLimits limits;
     limits.maxWords = testWords_;
     limits.children = tuning_.childrenTest;
-    const LeftOutVerdict verdict = LeftOut(depth + 1, f.kept, shape, dead, excludable, limits);
+    const LeftOutVerdict verdict =
+        LeftOut(depth + 1, f.kept, shape, testDead, excludable, limits);
     if (!verdict.open) return {};
     openChildren = verdict.openChildren;
   }
   bool searched = false;
   std::int32_t probe = -1;
-  if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut) {
+  if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut && !c.onEnd) {
     AdaptiveGate& gate = record_.search[leftOut];
     const AdaptiveGate::Use use = gate.Next();
     if (use != AdaptiveGate::Use::Off) {
       const std::uint64_t before = work_;
       const LeftOutVerdict verdict = LeftOut(
-          depth + 1, f.kept, shape, dead, excludable,
+          depth + 1, f.kept, shape, testDead, excludable,
           LeftOutLimits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
                         tuning_.childrenTest});
       searched = verdict.open;

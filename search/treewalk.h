@@ -229,6 +229,8 @@ class TreeWalker {
   // The most words the exact test reads, and the bounded search (no more than searchWords).
   std::uint32_t testWords_ = 0;
   bool rootKilled_ = false;
+  // The walk's range starts after the pass's first candidate.
+  bool cutBefore_ = false;
   std::uint32_t seen_ = 0;
   // The words seen_ counts: the table's, which only grow at the end.
   const std::uint32_t* words_ = nullptr;
