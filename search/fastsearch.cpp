@@ -20,9 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A slice of this length keeps the polls far more often than once a second, and the walk
-// spends little of it on setting up its path.
-constexpr std::int64_t SliceTargetNs = 2'000'000;
+// Slices of this length keep the snapshots fresh and the threads' last slices of a pass
+// even; the walk spends little of one on setting up its path. Timed with 2 and 15 threads
+// against 0.25-4 ms: 1 ms and more cost the short codes (30/12) 15-30%.
+constexpr std::int64_t SliceTargetNs = 500'000;
 constexpr std::uint64_t FirstSlice = 256;
 constexpr std::uint64_t SmallestSlice = 64;
 // A pass this small is over before threads would have started.
