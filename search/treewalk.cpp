@@ -372,7 +372,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       const bool probed =
           !searched && (use == AdaptiveGate::Use::Sample ||
                         (tuning_.boundedSearch == Gate::Auto &&
-                         gate.Kills() % std::max(1u, tuning_.searchProbeKills) == 0));
+                         gate.ProbeDue(std::max(1u, tuning_.searchProbeKills))));
       gate.Tried(!searched, work_ - before);
       if (!searched && !probed) return {};
       if (probed) probe = leftOut;

@@ -106,7 +106,12 @@ class AdaptiveGate {
     saved_ += saved;
     ++probes_;
   }
-  std::uint32_t Kills() const { return kills_; }
+  // Whether a node the test kills now is walked anyway, to measure what its kills save: one
+  // in `every`, and one in 8 * every where the test pays (each such walk costs what the kill
+  // would save; 4 to 32 times fewer did as well or better).
+  bool ProbeDue(std::uint32_t every) const {
+    return kills_ % (Pays() ? 8 * every : every) == 0;
+  }
 
  private:
   bool Pays() const;

@@ -53,7 +53,7 @@ struct WalkTuning {
   // The search over the searchWords words that demand the most (at most 128 without the large
   // word sets below), above exactLeftOut: it gives up after searchBudget steps. Auto runs it at
   // a height where the work it saves, measured on every searchProbeKills-th node it kills
-  // (walked anyway), exceeds its own.
+  // (walked anyway; every 8 * searchProbeKills-th where it pays), exceeds its own.
   Gate boundedSearch = Gate::Auto;
   std::uint32_t searchWords = 256;
   std::uint32_t searchBudget = 2048;
