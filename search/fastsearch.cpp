@@ -153,12 +153,13 @@ Slice* SliceStore(std::size_t slots) {
 // The parallel pass: the threads test consecutive slices against snapshots of the code without
 // accepting anything, and the slices are committed in order: each survivor is tested only
 // against the words accepted since that slice's snapshot. A walk takes in the words committed
-// while it runs: the latest words are the ones that reject most of its candidates. The snapshot is a part of the true
-// code, so a candidate it rejects is rejected, and what the commits accept is exactly what the
-// sequential pass accepts. Whichever thread finds the oldest slice done commits it at once, and
-// the ones after it that are done too: a slice that waited for a busy thread would leave the
-// snapshots of every slice begun meanwhile further behind, and those prune less. The calling
-// thread polls with the commits held, so the poll's pump sees a table that does not change.
+// while it runs: the latest words are the ones that reject most of its candidates. The
+// snapshot, and what is taken in, are a part of the true code, so a candidate they reject is
+// rejected, and what the commits accept is exactly what the sequential pass accepts.
+// Whichever thread finds the oldest slice done commits it at once, and the ones after it that
+// are done too: a slice that waited for a busy thread would leave the snapshots of every slice
+// begun meanwhile further behind, and those prune less. The calling thread polls with the
+// commits held, so the poll's pump sees a table that does not change.
 class ParallelPass {
  public:
   ParallelPass(CodeTable& table, const PassShape& shape, const KernelOps& kernel,
