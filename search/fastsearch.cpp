@@ -21,8 +21,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Slices of this length keep the snapshots fresh and the threads' last slices of a pass
-// even; the walk spends little of one on setting up its path. Timed with 2 and 15 threads
-// against 0.25-4 ms: 1 ms and more cost the short codes (30/12) 15-30%.
+// even, though each walks its first and last paths again (at this length about a tenth more
+// work than one walk). Timed with 2 and 15 threads against 0.25-4 ms: 1 ms and more cost the
+// short codes (30/12) 15-30%.
 constexpr std::int64_t SliceTargetNs = 500'000;
 constexpr std::uint64_t FirstSlice = 256;
 constexpr std::uint64_t SmallestSlice = 64;
@@ -93,8 +94,9 @@ struct Lead {
   const WalkRecord* record = nullptr;
 };
 
-// The pass on the calling thread, from its first candidate; with `lead`, only until it has
-// taken ParallelAfterNs, or one slice when the slices have a fixed size.
+// The pass on the calling thread, from its first candidate: one walk, or slices of the fixed
+// size asked for; with `lead`, slices only until they have taken ParallelAfterNs, or one
+// slice of the fixed size.
 Lead SequentialPass(CodeTable& table, const PassShape& shape, const KernelOps& kernel,
                     const ProgressPoll* poll, const SearchOptions& options, bool lead) {
   ThreadWalker& mine = ThisThreadWalker();

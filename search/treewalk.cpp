@@ -372,7 +372,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       const bool probed =
           !searched && (use == AdaptiveGate::Use::Sample ||
                         (tuning_.boundedSearch == Gate::Auto &&
-                         gate.ProbeDue(std::max(1u, tuning_.searchProbeKills))));
+                         gate.ProbeDue(tuning_.searchProbeKills, tuning_.searchPaysProbeKills)));
       gate.Tried(!searched, work_ - before);
       if (!searched && !probed) return {};
       if (probed) probe = leftOut;

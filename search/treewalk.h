@@ -29,6 +29,7 @@
 // Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -107,10 +108,9 @@ class AdaptiveGate {
     ++probes_;
   }
   // Whether a node the test kills now is walked anyway, to measure what its kills save: one
-  // in `every`, and one in 8 * every where the test pays (each such walk costs what the kill
-  // would save; 4 to 32 times fewer did as well or better).
-  bool ProbeDue(std::uint32_t every) const {
-    return kills_ % (Pays() ? 8 * every : every) == 0;
+  // in `every`, or in `everyWherePays` where the test pays.
+  bool ProbeDue(std::uint32_t every, std::uint32_t everyWherePays) const {
+    return kills_ % std::max(1u, Pays() ? everyWherePays : every) == 0;
   }
 
  private:

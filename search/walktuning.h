@@ -53,13 +53,17 @@ struct WalkTuning {
   // The search over the searchWords words that demand the most (at most 128 without the large
   // word sets below), above exactLeftOut: it gives up after searchBudget steps. Auto runs it at
   // a height where the work it saves, measured on every searchProbeKills-th node it kills
-  // (walked anyway; every 8 * searchProbeKills-th where it pays), exceeds its own.
+  // (walked anyway; every searchPaysProbeKills-th where it pays), exceeds its own.
   Gate boundedSearch = Gate::Auto;
   std::uint32_t searchWords = 256;
   std::uint32_t searchBudget = 2048;
   // Its gate: 8 tries and 1 in 32 where it does not pay (each kill of those is walked anyway)
   // did best on the slow band and kept the small codes (32/16, 30/12) from paying for samples.
   std::uint32_t searchProbeKills = 32;
+  // Where it pays, each such walk costs what the kill would save: one in 256 (counted under
+  // cachegrind: 30/12, 28/8, 26/8 1.5-2.3% and 30/7 4% fewer instructions than 32; 128, 512 and
+  // 1024 about the same; only where it pays twice or four times its cost, less).
+  std::uint32_t searchPaysProbeKills = 256;
   GateTuning searchGate{8, 32, 4096};
 
   // Where 225 or more words demand something of a node, the exact test and the search read

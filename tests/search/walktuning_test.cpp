@@ -94,6 +94,7 @@ std::vector<TuningCase> Tunings() {
                 *g = GateTuning{1, 2, 4};
               }
               t.searchProbeKills = 1;
+              t.searchPaysProbeKills = 1;
             }),
   };
 }
