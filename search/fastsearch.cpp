@@ -20,11 +20,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Slices of this length keep the snapshots fresh and the threads' last slices of a pass
-// even, though each walks its first and last paths again (at this length about a tenth more
-// work than one walk). Timed with 2 and 15 threads against 0.25-4 ms: 1 ms and more cost the
-// short codes (30/12) 15-30%.
-constexpr std::int64_t SliceTargetNs = 500'000;
+// Slices of this length keep the polls far more often than once a second, and each walks its
+// first and last paths again (about 3% more work than one walk). At 0.5 ms the short codes
+// were faster on 15 idle cores, but with more threads than free cores (a loaded machine, or
+// qemu) a descheduled thread held up the commits: 24/8 on two cores took ten times as long.
+constexpr std::int64_t SliceTargetNs = 2'000'000;
 constexpr std::uint64_t FirstSlice = 256;
 constexpr std::uint64_t SmallestSlice = 64;
 // A pass this small is over before threads would have started.
