@@ -6,7 +6,8 @@
 # BUILD_DIR names the native build (default build, built here if it is not there): its
 # command-line tests run against each cross build's program through the emulator, and its
 # program is the one whose output that program must give byte for byte. CROSS_CMAKE_ARGS adds
-# arguments to the cross builds' cmake. The Windows build also gets its zip (cpack -G ZIP).
+# arguments to the cross builds' cmake; CTEST_TIMEOUT is as for test.sh. The Windows build also
+# gets its zip (cpack -G ZIP).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -58,7 +59,8 @@ cross_build() {
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain" -DCD_BUILD_GUI=OFF "${configure[@]}" \
     ${CROSS_CMAKE_ARGS:-}
   cmake --build "$build" --parallel "$(nproc)"
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${select[@]}"
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout "${CTEST_TIMEOUT:-900}" \
+    "${select[@]}"
 }
 
 # The zip holds the program, the README and the license, and the program needs no DLL of the

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 #   scripts/test.sh [extra cmake arguments]       BUILD_DIR and CTEST_ARGS as for setup.sh / ctest
+# A test that hangs fails after CTEST_TIMEOUT seconds (default 900) instead of holding up the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh "$@"
 export QT_QPA_PLATFORM=offscreen
 # shellcheck disable=SC2086
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)" \
+  --timeout "${CTEST_TIMEOUT:-900}" ${CTEST_ARGS:-}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -73,16 +74,57 @@ class SliceSizer {
   std::uint64_t size_;
 };
 
-// Each thread keeps one walker, so its lists are sized once and reused.
 struct ThreadWalker {
   TreeWalker walker;
   std::uint64_t pass = 0;  // the pass its lists belong to
 };
 
-ThreadWalker& ThisThreadWalker() {
-  thread_local ThreadWalker walker;
-  return walker;
-}
+// Walkers are lent to the threads of a pass and given back after it, so that their lists are
+// sized once and reused. Not thread-local: with mingw-w64 the destructor of a thread-local
+// object may run, as its thread ends, on storage already freed, and the program then crashes
+// as it exits.
+class LentWalker {
+ public:
+  LentWalker() : walker_(Shelf().Take()) {}
+  ~LentWalker() { Shelf().Give(std::move(walker_)); }
+  LentWalker(const LentWalker&) = delete;
+  LentWalker& operator=(const LentWalker&) = delete;
+  ThreadWalker& operator*() const { return *walker_; }
+
+ private:
+  class WalkerShelf {
+   public:
+    std::unique_ptr<ThreadWalker> Take() {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_.empty()) {
+          std::unique_ptr<ThreadWalker> walker = std::move(free_.back());
+          free_.pop_back();
+          return walker;
+        }
+      }
+      return std::make_unique<ThreadWalker>();
+    }
+    void Give(std::unique_ptr<ThreadWalker> walker) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      try {
+        free_.push_back(std::move(walker));
+      } catch (const std::bad_alloc&) {
+        // No room to keep it: the next pass makes a new one.
+      }
+    }
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ThreadWalker>> free_;
+  };
+  static WalkerShelf& Shelf() {
+    static WalkerShelf shelf;
+    return shelf;
+  }
+
+  std::unique_ptr<ThreadWalker> walker_;
+};
 
 std::atomic<std::uint64_t> passCounter{0};
 
@@ -97,9 +139,9 @@ struct Lead {
 // The pass on the calling thread, from its first candidate: one walk, or slices of the fixed
 // size asked for; with `lead`, slices only until they have taken ParallelAfterNs, or one
 // slice of the fixed size.
-Lead SequentialPass(CodeTable& table, const PassShape& shape, const KernelOps& kernel,
-                    const ProgressPoll* poll, const SearchOptions& options, bool lead) {
-  ThreadWalker& mine = ThisThreadWalker();
+Lead SequentialPass(ThreadWalker& mine, CodeTable& table, const PassShape& shape,
+                    const KernelOps& kernel, const ProgressPoll* poll,
+                    const SearchOptions& options, bool lead) {
   mine.pass = ++passCounter;
   mine.walker.Start(shape, kernel, options.walk, table.words, table.count);
   WalkOutput out;
@@ -180,12 +222,13 @@ class ParallelPass {
         pass_(++passCounter),
         published_(table.count) {}
 
-  void Run(unsigned helpers) {
+  // `mine` is the calling thread's walker.
+  void Run(unsigned helpers, ThreadWalker& mine) {
     ThreadPool& pool = ThreadPool::Shared();
     const unsigned started = pool.Start(helpers, [this](unsigned) { Work(); });
     try {
       if (started == 0 && poll_ != nullptr && poll_->noWorkerThreads) poll_->noWorkerThreads();
-      CallingThread();
+      CallingThread(mine);
     } catch (...) {
       // Stop or the capacity limit: let every worker finish its slice and leave, then pass
       // the failure on with the table as an exact prefix of the result.
@@ -217,9 +260,8 @@ class ParallelPass {
   }
 
   // Tests the slice, then commits what is ready; returns with the lock held.
-  void TestSlice(Lock& lock, Slice& slot) {
+  void TestSlice(Lock& lock, Slice& slot, ThreadWalker& mine) {
     lock.unlock();
-    ThreadWalker& mine = ThisThreadWalker();
     const std::uint32_t snapshot = published_.load(std::memory_order_acquire);
     if (mine.pass != pass_ || mine.walker.WordsSeen() > snapshot) {
       mine.pass = pass_;
@@ -245,19 +287,19 @@ class ParallelPass {
     if (callerIdle_) {
       changed_.notify_all();
     } else {
-      CommitReady(lock);
+      CommitReady(lock, mine);
     }
   }
 
   // Commits the oldest slices while they are done, unless some thread holds the commits;
   // returns with the lock held, or unlocked when a commit throws.
-  void CommitReady(Lock& lock) {
+  void CommitReady(Lock& lock, ThreadWalker& mine) {
     if (committing_) return;
     committing_ = true;
     while (!cancelled_ && committed_ < claimed_ && SlotOf(committed_).done) {
       Slice& slot = SlotOf(committed_);
       lock.unlock();
-      CommitSlice(slot);
+      CommitSlice(slot, mine);
       lock.lock();
       ++committed_;
       published_.store(table_.count, std::memory_order_release);
@@ -270,6 +312,7 @@ class ParallelPass {
   // A worker's part: slices until there are none left or the pass is cancelled.
   void Work() {
     try {
+      LentWalker mine;
       Lock lock(mutex_);
       for (;;) {
         std::uint64_t index = 0;
@@ -277,7 +320,7 @@ class ParallelPass {
           if (cancelled_ || nextRank_ >= shape_.total) return;
           changed_.wait(lock);
         }
-        TestSlice(lock, SlotOf(index));
+        TestSlice(lock, SlotOf(index), *mine);
       }
     } catch (...) {
       // A commit or a slice failed: nothing more is committed, and the calling thread must not
@@ -290,7 +333,7 @@ class ParallelPass {
   }
 
   // The calling thread: tests slices like the others, and polls between them.
-  void CallingThread() {
+  void CallingThread(ThreadWalker& mine) {
     Lock lock(mutex_);
     for (;;) {
       if (failure_) std::rethrow_exception(failure_);
@@ -312,22 +355,22 @@ class ParallelPass {
         lock.lock();
         committing_ = false;
         // What was done meanwhile waits for no other slice to finish.
-        CommitReady(lock);
+        CommitReady(lock, mine);
         continue;
       }
       std::uint64_t index = 0;
       if (Claim(lock, index)) {
-        TestSlice(lock, SlotOf(index));
+        TestSlice(lock, SlotOf(index), mine);
         continue;
       }
       callerIdle_ = true;
       changed_.wait_for(lock, PollWait);
       callerIdle_ = false;
-      CommitReady(lock);
+      CommitReady(lock, mine);
     }
   }
 
-  void CommitSlice(const Slice& slot) {
+  void CommitSlice(const Slice& slot, ThreadWalker& mine) {
     const std::uint32_t d = shape_.d;
     for (std::uint32_t i = 0; i < slot.count; ++i) {
       const std::uint32_t x = slot.survivors[i];
@@ -338,7 +381,6 @@ class ParallelPass {
     }
     if (slot.full) {
       // Too many survivors: the snapshot was far behind. The rest goes the sequential way.
-      ThreadWalker& mine = ThisThreadWalker();
       mine.pass = pass_;
       mine.walker.Start(shape_, kernel_, tuning_, table_.words, table_.count);
       WalkOutput out;
@@ -399,13 +441,14 @@ void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
   const std::uint64_t smallest =
       options.sliceCandidates != 0 ? 2 * options.sliceCandidates : ParallelMinCandidates;
   const bool parallel = threads > 1 && shape.total >= smallest;
-  const Lead lead = SequentialPass(table, shape, kernel, poll, options, parallel);
+  LentWalker mine;
+  const Lead lead = SequentialPass(*mine, table, shape, kernel, poll, options, parallel);
   if (lead.rank >= shape.total) return;
   // The pool and the slots serve one parallel pass at a time.
   static std::mutex parallelPasses;
   std::lock_guard<std::mutex> lock(parallelPasses);
   ParallelPass pass(table, shape, kernel, poll, options, threads, lead);
-  pass.Run(threads - 1);
+  pass.Run(threads - 1, *mine);
 }
 
 }  // namespace cdist

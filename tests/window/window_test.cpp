@@ -363,8 +363,12 @@ std::vector<std::uint32_t> PlainSearchPrefix(std::uint32_t n, std::uint32_t d,
 TEST_F(WindowTest, StopClickedDuringASearch) {
   MainForm& f = *form;
   // A step that a later tick posts, so that it runs in a later poll than the one that armed it.
+  // On a loaded machine a tick can come while the arming poll still pumps, and its step then
+  // runs in that same poll: it knows by the status, which that poll has not yet shown, and
+  // waits for the next one.
   std::function<void()> nextPoll;
   std::atomic<bool> armed{false};
+  std::string statusWhenArmed;
   // Ticks every 10 ms instead of every second, so that the polls come quickly.
   f.ProgressTimer = std::make_unique<platform::ProgressTimer>(10ms, [&] {
     if (armed.exchange(false)) driver::Post(nextPoll);
@@ -389,6 +393,10 @@ TEST_F(WindowTest, StopClickedDuringASearch) {
   };
 
   nextPoll = [&] {
+    if (f.MainWindow->StatusText() == statusWhenArmed) {
+      armed = true;
+      return;
+    }
     atSecondPoll.status = f.MainWindow->StatusText();
     atSecondPoll.listEmpty = f.ResultList->Count() == 0;
     atSecondPoll.stopEnabled = f.StopButton->Enabled();
@@ -399,6 +407,7 @@ TEST_F(WindowTest, StopClickedDuringASearch) {
     driver::Post([&] {
       // First poll: closing is refused, and the search goes on.
       atSecondPoll.closeRefused = !f.MainWindow->Close();
+      statusWhenArmed = f.MainWindow->StatusText();
       armed = true;
     });
     driver::Click(*f.StartButton);
