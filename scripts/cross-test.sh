@@ -100,7 +100,11 @@ for target in "${targets[@]}"; do
       screen_start
       wine_start
       trap 'wine_stop; screen_stop' EXIT
-      cross_build build-win64 mingw-w64-x86_64.cmake -DCD_BUILD_GUI=ON -DCD_PLATFORM=win32
+      # Under wine a test process now and then dies by a signal as it exits, after its tests
+      # passed (about one run of the suite in fifteen on 15 cores; never alone, never on
+      # Linux): a failed test gets a second try here. The other builds run the same tests once.
+      cross_build build-win64 mingw-w64-x86_64.cmake -DCD_BUILD_GUI=ON -DCD_PLATFORM=win32 \
+        -- --repeat until-pass:2
       run_cli_tests build-win64 windows
       tests/window/smoke_win32.sh build-win64/ui/codedistance.exe "$native/cli/codedistance-cli" \
         build-win64/smoke
