@@ -8,7 +8,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "search/kernels.h"
@@ -426,11 +425,6 @@ class ParallelPass {
 };
 
 }  // namespace
-
-unsigned AllCores() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : cores;
-}
 
 void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                            const ProgressPoll* poll, const SearchOptions& options) {

@@ -14,7 +14,7 @@ namespace cdist {
 void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                            const ProgressPoll* poll, const SearchOptions& options);
 
-// The number of threads that threads = 0 stands for.
+// The number of threads that threads = 0 stands for: the cores this process may run on.
 unsigned AllCores();
 
 // More threads than this are not started, whatever the options ask for.
