@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/kernels.h"
+#include "search/slicesizer.h"
 #include "search/threadpool.h"
 #include "search/treewalk.h"
 
@@ -20,13 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Slices of this length keep the polls far more often than once a second, and each walks its
-// first and last paths again (about 3% more work than one walk). At 0.5 ms the short codes
-// were faster on 15 idle cores, but with more threads than free cores (a loaded machine, or
-// qemu) a descheduled thread held up the commits: 24/8 on two cores took ten times as long.
-constexpr std::int64_t SliceTargetNs = 2'000'000;
-constexpr std::uint64_t FirstSlice = 256;
-constexpr std::uint64_t SmallestSlice = 64;
+// The parallel pass starts with shorter slices: at 0.5 ms the short codes were faster on 15
+// idle cores, and where a slice's own cost makes that too short, the sizer finds out.
+constexpr std::int64_t ParallelSliceNs = 500'000;
 // A pass this small is over before threads would have started.
 constexpr std::uint64_t ParallelMinCandidates = 1u << 16;
 // The calling thread walks a pass alone for this long before it wakes the others: most passes
@@ -44,34 +41,6 @@ constexpr auto PollWait = std::chrono::milliseconds(5);
 std::int64_t Nanoseconds(Clock::duration d) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
 }
-
-// Sizes the slices by the time the last ones took, and smaller where many candidates survive:
-// there the snapshots of the parallel pass fall behind the code, and the survivors pile up for
-// the calling thread. A fixed size when the caller asks for one.
-class SliceSizer {
- public:
-  explicit SliceSizer(std::uint64_t fixed)
-      : fixed_(fixed), size_(fixed != 0 ? fixed : FirstSlice) {}
-  std::uint64_t Next() const { return size_; }
-  void Took(std::uint64_t candidates, Clock::duration spent, std::uint32_t survivors = 0) {
-    if (fixed_ != 0) return;
-    if (survivors > SurvivorCapacity / 8) {
-      size_ = std::max(SmallestSlice, std::min(size_, candidates) / 2);
-      return;
-    }
-    if (candidates < size_) return;
-    const std::int64_t ns = Nanoseconds(spent);
-    if (ns < SliceTargetNs / 2) {
-      size_ *= 2;
-    } else if (ns > SliceTargetNs * 2) {
-      size_ = std::max(SmallestSlice, size_ / 2);
-    }
-  }
-
- private:
-  std::uint64_t fixed_;
-  std::uint64_t size_;
-};
 
 struct ThreadWalker {
   TreeWalker walker;
@@ -160,7 +129,7 @@ Lead SequentialPass(ThreadWalker& mine, CodeTable& table, const PassShape& shape
     const Clock::time_point t0 = Clock::now();
     mine.walker.Walk(at, end, out);
     const Clock::time_point t1 = Clock::now();
-    sizer.Took(end - at, t1 - t0);
+    sizer.Took(end - at, Nanoseconds(t1 - t0));
     at = end;
     if (ProgressDue(poll)) RunProgressPoll(*poll, shape.w, table.count);
     if (lead && (options.sliceCandidates != 0 || Nanoseconds(t1 - start) >= ParallelAfterNs)) {
@@ -215,7 +184,7 @@ class ParallelPass {
         poll_(poll),
         slotCount_(SlotsPerThread * threads),
         slots_(SliceStore(slotCount_)),
-        sizer_(options.sliceCandidates),
+        sizer_(options.sliceCandidates, ParallelSliceNs, SurvivorCapacity / 8),
         nextRank_(lead.rank),
         seed_(*lead.record),
         pass_(++passCounter),
@@ -282,7 +251,7 @@ class ParallelPass {
     slot.resume = out.resume;
     lock.lock();
     slot.done = true;
-    sizer_.Took(slot.end - slot.begin, spent, out.count);
+    sizer_.Took(slot.end - slot.begin, Nanoseconds(spent), out.count);
     if (callerIdle_) {
       changed_.notify_all();
     } else {
