@@ -1,6 +1,7 @@
 // @brief The AVX-512 kernel: sixteen words per step, VPOPCNTD and compressing stores.
 // GCC 12 warns about the undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include <immintrin.h>
 
@@ -163,14 +164,22 @@ CD_AVX512 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, 
   return smallest == 0xFFFFFFFFu ? PairDistanceNone : smallest + 1;
 }
 
+// The AVX2 split filter, with the tests this kernel's keep filter makes too (on sixteen lanes
+// they cost next to nothing): a split finds a killer where the filter of its kind would.
+FilterResult SplitFilter(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
+                         std::uint32_t* out, bool, const NodeShape& later,
+                         std::uint32_t& laterKept) {
+  return Avx2Kernel().splitFilter(words, n, node, out, true, later, laterKept);
+}
+
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
   // The exact test is mostly scalar work: the AVX2 copy serves, and so does the AVX2 split
   // filter, so this kernel is chosen only where the CPU has AVX2 as well.
   static const KernelOps ops{
-      Kernel::Avx512,           "avx512",  Filter,       Filter, OpenPositions, Covered,
-      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances, Avx2Kernel().splitFilter};
+      Kernel::Avx512,           "avx512",  Filter,        Filter,     OpenPositions, Covered,
+      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances, SplitFilter};
   return ops;
 }
 

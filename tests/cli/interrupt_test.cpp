@@ -84,17 +84,17 @@ struct StopCase {
 
 class StopBySignal : public ::testing::TestWithParam<StopCase> {};
 
-// A search for N = 32, D = 10 runs for minutes; the signal ends it and the words found so far
-// are transformed and written whole, as the engine would give them.
+// A search for N = 32, D = 9 on one thread runs for seconds; the signal ends it and the words
+// found so far are transformed and written whole, as the engine would give them.
 TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
-  constexpr std::uint32_t n = 32, d = 10;
+  constexpr std::uint32_t n = 32, d = 9;
   const StopCase& c = GetParam();
   if (c.signal != SIGINT && test::CliOnWindows())
     GTEST_SKIP() << "Windows has no SIGTERM or SIGHUP: only Ctrl-C reaches a console program";
   TempFolder folder;
   const std::string file = folder.File("code");
   CliLaunch launch;
-  launch.args = {"--bits", "32", "--distance", "10", "-o", file};
+  launch.args = {"--bits", "32", "--distance", "9", "--threads", "1", "-o", file};
   launch.args.insert(launch.args.end(), c.args.begin(), c.args.end());
   launch.signal = c.signal;
   launch.signalAfterMs = 300;
@@ -248,17 +248,18 @@ TEST_P(ProgressOnTerminal, Shows) {
   }
 }
 
-// One thread, so that the search surely outlasts the signal whatever the machine.
+// One thread and past the window's limit (13.6 s where 32/8 is over in 1.5 s), so that the
+// search surely outlasts the signal on a fast machine too.
 const TerminalCase terminalCases[] = {
     {"refreshed_in_place_each_second",
-     {"--bits", "32", "--distance", "8", "--threads", "1"},
+     {"--bits", "32", "--distance", "7", "--threads", "1", "--max-words", "1048576"},
      2300,
      130,
      "\rTime: 1 s.  Current CD: #.  Found numbers: #"
      "\rTime: 2 s.  Current CD: #.  Found numbers: #"
      "\r\ncodedistance-cli: Process stopped!\r\n"},
     {"quiet",
-     {"--bits", "32", "--distance", "8", "--threads", "1", "--quiet"},
+     {"--bits", "32", "--distance", "7", "--threads", "1", "--max-words", "1048576", "--quiet"},
      1300,
      130,
      "codedistance-cli: Process stopped!\r\n"},
