@@ -90,11 +90,14 @@ std::string CpuModel() {
 
 void Usage() {
   std::printf(
-      "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R] [--case N D]...\n"
-      "       codedistance-bench --domain [--from N] [--to N] [--slowest K]\n"
+      "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R] [--kernel NAME]\n"
+      "                          [--case N D]...\n"
+      "       codedistance-bench --domain [--from N] [--to N] [--slowest K] [--kernel NAME]\n"
       "  --no-plain   skip the plain search (it takes several minutes)\n"
       "  --threads K  the threads of the parallel runs, 1 to 256 (default: all cores)\n"
       "  --repeat R   time each fast run R times and keep the best, 1 to 1000 (default 1)\n"
+      "  --kernel NAME  the fast search's CPU kernel: auto, scalar, avx2 or avx512 (default\n"
+      "               auto, the best this machine has)\n"
       "  --case N D   this case instead of the fixed table, with no analysis (repeatable;\n"
       "               plain too unless --no-plain)\n"
       "  --domain     time the fast search on one thread for every D of every N from --from\n"
@@ -102,7 +105,7 @@ void Usage() {
 }
 
 // Every pair of the domain on one thread, the slowest first.
-int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest) {
+int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest, Kernel kernel) {
   struct Timing {
     std::uint32_t n, d, words;
     bool full;
@@ -110,6 +113,7 @@ int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest) {
   };
   SearchOptions one;
   one.threads = 1;
+  one.kernel = kernel;
   SetCodeTableCapacity(oneTable, MaxCodeWords);
   std::vector<Timing> timings;
   const Clock::time_point start = Clock::now();
@@ -123,7 +127,7 @@ int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest) {
   std::sort(timings.begin(), timings.end(),
             [](const Timing& a, const Timing& b) { return a.seconds > b.seconds; });
   std::printf("CPU: %s; kernel %s; one thread; N = %u..%u, every D: %.1f s in all\n\n",
-              CpuModel().c_str(), KernelFor(Kernel::Auto).name, from, to, total);
+              CpuModel().c_str(), KernelFor(kernel).name, from, to, total);
   std::printf("| N | D | words | end | fast, 1 thread |\n|---|---|---|---|---|\n");
   for (std::size_t i = 0; i < timings.size() && i < slowest; ++i) {
     const Timing& t = timings[i];
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
   bool domain = false;
   std::uint32_t from = 16, to = 32, slowest = 10;
   std::vector<Case> chosen;
+  Kernel kernel = Kernel::Auto;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
@@ -151,6 +156,18 @@ int main(int argc, char** argv) {
         threads = cli::ParseStrictNumber(arg, argv[++i], 1, MaxSearchThreads);
       } else if (arg == "--repeat" && i + 1 < argc) {
         repeat = cli::ParseStrictNumber(arg, argv[++i], 1, MaxRepeat);
+      } else if (arg == "--kernel" && i + 1 < argc) {
+        const std::string name = argv[++i];
+        bool known = false;
+        for (const Kernel k : {Kernel::Auto, Kernel::Scalar, Kernel::Avx2, Kernel::Avx512}) {
+          if (name == KernelName(k)) {
+            kernel = k;
+            known = true;
+          }
+        }
+        if (!known) throw cli::UsageError{"--kernel: no kernel " + name};
+        // Timing one kernel in place of another would mislead.
+        if (!KernelAvailable(kernel)) throw cli::UsageError{"--kernel: this CPU has no " + name};
       } else if (arg == "--domain") {
         domain = true;
       } else if (arg == "--from" && i + 1 < argc) {
@@ -177,17 +194,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "codedistance-bench: --from %u lies past --to %u\n", from, to);
       return 2;
     }
-    return Domain(from, to, slowest);
+    return Domain(from, to, slowest, kernel);
   }
   const bool analyse = chosen.empty();
   if (chosen.empty()) chosen.assign(std::begin(Cases), std::end(Cases));
 
   SearchOptions one;
   one.threads = 1;
-  SearchOptions all;
+  one.kernel = kernel;
+  SearchOptions all = one;
   all.threads = threads;
   std::printf("CPU: %s, %u cores; kernel %s; %u threads\n\n", CpuModel().c_str(), AllCores(),
-              KernelFor(Kernel::Auto).name, threads);
+              KernelFor(kernel).name, threads);
   std::printf(
       "| N | D | most words | words | end | plain | fast, 1 thread | vs plain "
       "| fast, %u threads | vs plain | vs 1 thread |\n",

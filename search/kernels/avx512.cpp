@@ -31,8 +31,11 @@ CD_AVX512 inline void BestLane(__m512i gains, __m512i words, std::int32_t& gain,
       _mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_maskz_compress_epi32(at, words))));
 }
 
-CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                              std::uint32_t* out) {
+// Tests: the killer and the tight words. Without them (the keep filter) the split filter of
+// the AVX2 kernel that this one borrows skips them as well.
+template <bool Tests>
+CD_AVX512 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                                std::uint32_t* out) {
   const __m512i prefix = _mm512_set1_epi32(static_cast<int>(node.prefix));
   const __m512i high = _mm512_set1_epi32(static_cast<int>(node.high));
   const __m512i remaining = _mm512_set1_epi32(node.remaining);
@@ -54,12 +57,14 @@ CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const No
     const __m512i spare = _mm512_sub_epi32(_mm512_add_epi32(h, remaining), freeCount);
     const __m512i forced = _mm512_max_epi32(zero, spare);
     const __m512i farthest = _mm512_sub_epi32(base, _mm512_slli_epi32(forced, 1));
-    const __mmask16 kill = _mm512_mask_cmplt_epi32_mask(valid, farthest, distance);
-    if (kill != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(kill)), 0};
-    // Tight: the leaves that y lets through take every free position outside y.
-    const __mmask16 tight = _mm512_mask_cmplt_epi32_mask(valid, farthest, tightLimit) &
-                            _mm512_cmpge_epi32_mask(spare, zero);
-    excludable = _mm512_mask_and_epi32(excludable, tight, excludable, y);
+    if constexpr (Tests) {
+      const __mmask16 kill = _mm512_mask_cmplt_epi32_mask(valid, farthest, distance);
+      if (kill != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(kill)), 0};
+      // Tight: the leaves that y lets through take every free position outside y.
+      const __mmask16 tight = _mm512_mask_cmplt_epi32_mask(valid, farthest, tightLimit) &
+                              _mm512_cmpge_epi32_mask(spare, zero);
+      excludable = _mm512_mask_and_epi32(excludable, tight, excludable, y);
+    }
     dead = _mm512_mask_or_epi32(dead, _mm512_mask_cmplt_epi32_mask(valid, dist, killsChild),
                                 dead, y);
     const __m512i nearest =
@@ -70,6 +75,16 @@ CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const No
   }
   return {kept, NoKiller, static_cast<std::uint32_t>(_mm512_reduce_or_epi32(dead)),
           static_cast<std::uint32_t>(_mm512_reduce_and_epi32(excludable))};
+}
+
+CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                              std::uint32_t* out) {
+  return FilterAs<true>(in, n, node, out);
+}
+
+CD_AVX512 FilterResult KeepFilter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                                  std::uint32_t* out) {
+  return FilterAs<false>(in, n, node, out);
 }
 
 CD_AVX512 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
@@ -164,22 +179,14 @@ CD_AVX512 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, 
   return smallest == 0xFFFFFFFFu ? PairDistanceNone : smallest + 1;
 }
 
-// The AVX2 split filter, with the tests this kernel's keep filter makes too (on sixteen lanes
-// they cost next to nothing): a split finds a killer where the filter of its kind would.
-FilterResult SplitFilter(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
-                         std::uint32_t* out, bool, const NodeShape& later,
-                         std::uint32_t& laterKept) {
-  return Avx2Kernel().splitFilter(words, n, node, out, true, later, laterKept);
-}
-
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
   // The exact test is mostly scalar work: the AVX2 copy serves, and so does the AVX2 split
   // filter, so this kernel is chosen only where the CPU has AVX2 as well.
   static const KernelOps ops{
-      Kernel::Avx512,           "avx512",  Filter,        Filter,     OpenPositions, Covered,
-      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances, SplitFilter};
+      Kernel::Avx512,           "avx512",  Filter,       KeepFilter, OpenPositions, Covered,
+      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances, Avx2Kernel().splitFilter};
   return ops;
 }
 
