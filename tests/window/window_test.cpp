@@ -341,23 +341,12 @@ TEST_F(WindowTest, CapacityLimitListsEveryWordThenFails) {
   EXPECT_EQ(f.ResultList->Count(), 16);
 }
 
-// The plain search's first words, at least `count` of them: it is cut off by its own poll.
-std::vector<std::uint32_t> PlainSearchPrefix(std::uint32_t n, std::uint32_t d,
-                                             std::uint32_t count) {
-  static CodeTable plain;
-  std::atomic<std::uint8_t> pending{0};
-  platform::ProgressTimer ticks(1ms, [&pending] { pending.store(1, std::memory_order_relaxed); });
-  ProgressPoll poll;
-  poll.pending = &pending;
-  poll.pumpMessages = [&] {
-    if (plain.count >= count) throw Exception("enough");
-  };
-  ticks.Enable();
-  try {
-    RunPlainSearch(plain, n, d, &poll);
-  } catch (const Exception&) {
-  }
-  return TableWords(plain);
+// The engine's whole code, which the known-answer tests hold against the plain search: a stop
+// may come at any word on a fast machine, and the plain search up to there can take minutes.
+std::vector<std::uint32_t> EngineCode(std::uint32_t n, std::uint32_t d) {
+  static CodeTable whole;
+  RunSearch(whole, n, d);
+  return TableWords(whole);
 }
 
 TEST_F(WindowTest, StopClickedDuringASearch) {
@@ -418,9 +407,13 @@ TEST_F(WindowTest, StopClickedDuringASearch) {
   EXPECT_TRUE(atSecondPoll.listEmpty);
   EXPECT_TRUE(atSecondPoll.stopEnabled);
   EXPECT_FALSE(atSecondPoll.startEnabled);
-  EXPECT_TRUE(std::regex_match(atSecondPoll.status,
-                               std::regex(R"(Time: \d+ s\.  Current CD: 10\.  Found numbers: \d+)")))
+  // The pass under way: from D on, wherever this machine's speed has brought it.
+  std::smatch shown;
+  ASSERT_TRUE(std::regex_match(atSecondPoll.status, shown,
+                               std::regex(R"(Time: \d+ s\.  Current CD: (\d+)\.  Found numbers: \d+)")))
       << atSecondPoll.status;
+  EXPECT_GE(std::stoi(shown[1]), 10) << atSecondPoll.status;
+  EXPECT_LE(std::stoi(shown[1]), 32) << atSecondPoll.status;
 
   ASSERT_EQ(atBoxes.size(), 2u);
   EXPECT_EQ(atBoxes[0].text, "You must stop counting process at first");
@@ -434,10 +427,11 @@ TEST_F(WindowTest, StopClickedDuringASearch) {
   EXPECT_EQ(atBoxes[1].status, std::to_string(table.count) + " numbers at all");
 
   ASSERT_GT(table.count, 1u);
-  std::vector<std::uint32_t> plain = PlainSearchPrefix(32, 10, table.count);
-  ASSERT_GE(plain.size(), table.count);
-  plain.resize(table.count);
-  EXPECT_EQ(TableWords(table), plain);
+  const std::vector<std::uint32_t> found = TableWords(table);
+  std::vector<std::uint32_t> whole = EngineCode(32, 10);
+  ASSERT_LT(found.size(), whole.size());
+  whole.resize(found.size());
+  EXPECT_EQ(found, whole);
 }
 
 TEST_F(WindowTest, TwoFailuresInARowThenAClose) {
