@@ -14,9 +14,25 @@ rm -f "$work"/code.txt "$work"/code.bin
 
 step=start
 pid=
+hogs=()
+# Busy loops on the program's two cores, three to a core: the long search then gets a quarter
+# of them (32/9 takes 1.6 s on two cores of a fast machine, too short for the close guard).
+hog() {
+  for core in 0 1; do
+    for _ in 1 2 3; do
+      taskset -c "$core" bash -c 'while :; do :; done' &
+      hogs+=($!)
+    done
+  done
+}
+unhog() {
+  ((${#hogs[@]} == 0)) || kill "${hogs[@]}" 2>/dev/null || true
+  hogs=()
+}
 fail() {
   echo "smoke test failed at '$step': $*" >&2
   command -v import >/dev/null && import -window root "$work/failed-$step.png" 2>/dev/null || true
+  unhog
   [[ -n $pid ]] && kill "$pid" 2>/dev/null
   exit 1
 }
@@ -128,13 +144,14 @@ cmp "$work/code.bin" "$work/expected.bin" || fail "the binary file differs from 
 [[ $(wc -l <"$work/code.txt") -eq 16 ]] || fail "the listing does not hold the 16 words"
 
 step=close-guard
-# 32 and 9 take some seconds on two cores: the close request comes in the first progress poll,
-# Stop in the one after the box.
+# 32 and 9 take some seconds on two shared cores: the close request comes in the first progress
+# poll, Stop in the one after the box.
 click 48 51  # BitsEdit
 key End shift+Home
 type_text 32
 key Tab
 type_text 9
+hog
 start_button
 key alt+F4
 xdotool keyup alt
@@ -144,6 +161,7 @@ xdotool search --onlyvisible --name '^Code distance$' >/dev/null || fail "the wi
 step=stop
 stop_button
 dismiss_error  # "Process stopped!"
+unhog
 
 step=exit
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
