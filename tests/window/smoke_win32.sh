@@ -29,10 +29,11 @@ unhog() {
   ((${#hogs[@]} == 0)) || kill "${hogs[@]}" 2>/dev/null || true
   hogs=()
 }
+# However the script ends: a loop left behind would hold the two cores for good.
+trap unhog EXIT
 fail() {
   echo "smoke test failed at '$step': $*" >&2
   command -v import >/dev/null && import -window root "$work/failed-$step.png" 2>/dev/null || true
-  unhog
   [[ -n $pid ]] && kill "$pid" 2>/dev/null
   exit 1
 }

@@ -17,7 +17,6 @@
 #include "platform/messagebox.h"
 #include "platform/progresstimer.h"
 #include "search/codetable.h"
-#include "search/exception.h"
 #include "search/greedy.h"
 #include "ui/errorloop.h"
 #include "ui/mainform.h"
