@@ -24,6 +24,7 @@ inline constexpr std::int32_t MaxExactLeftOut = 12;
 inline constexpr std::uint32_t MaxExactWords = 256;
 // What a test reads without the large word sets (WalkTuning::largeWordSets).
 inline constexpr std::uint32_t SmallTestWords = 128;
+inline constexpr std::uint32_t MaxListedLeaves = 64;
 
 // How far the exact test of a node may go: it looks at the maxWords (at most MaxExactWords)
 // words that demand the most per open position, and gives up, calling the node open, after
@@ -33,6 +34,12 @@ struct LeftOutLimits {
   std::uint32_t budget = 0xFFFFFFFFu;  // per search: the node's, and each child's
   // Whether an open node gets the children test too (LeftOutVerdict::openChildren).
   bool children = false;
+  // Where set, the search goes on past the first leaf it finds open and lists the sets of
+  // positions, besides the dead ones, that every leaf open under the words it read leaves out,
+  // each once (LeftOutVerdict::leafSets). Where they are more than leafCap (at most
+  // MaxListedLeaves) or its budget runs out first, it gives the verdict it would have without.
+  std::uint32_t* leafSets = nullptr;
+  std::uint32_t leafCap = 0;
 };
 
 struct LeftOutVerdict {
@@ -41,6 +48,8 @@ struct LeftOutVerdict {
   // The children (prefix | 1 << q for q in high: the leaves whose lowest free position is q)
   // that may hold an open leaf; one outside it has none. All ones when not asked for.
   std::uint32_t openChildren = 0xFFFFFFFFu;
+  // How many sets limits.leafSets holds; -1 when they were not listed.
+  std::int32_t leafSets = -1;
 };
 
 // The room the exact test needs beside a list of n words.

@@ -245,6 +245,9 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
       case Verdict::LeaveTwoOut:
         LeaveTwoOut(depth, c.prefix, c.high, v.excludable);
         break;
+      case Verdict::Listed:
+        HandOutListed(depth);
+        break;
       case Verdict::Descend:
         Node(depth + 1, c.prefix, c.high, c.onBegin, c.onEnd);
         break;
@@ -361,11 +364,25 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     const AdaptiveGate::Use use = gate.Next();
     if (use != AdaptiveGate::Use::Off) {
       const std::uint64_t before = work_;
-      const LeftOutVerdict verdict = LeftOut(
-          depth + 1, f.kept, shape, testDead, excludable,
-          LeftOutLimits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
-                        tuning_.childrenTest});
+      LeftOutLimits limits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
+                           tuning_.childrenTest};
+      // Its leaves may be listed, and judged each by the whole list, where the walk's range
+      // does not cut the node.
+      std::uint32_t sets[MaxListedLeaves];
+      if (tuning_.listLeaves && !c.onBegin) {
+        limits.leafSets = sets;
+        limits.leafCap = std::min(tuning_.listCap, MaxListedLeaves);
+      }
+      const LeftOutVerdict verdict =
+          LeftOut(depth + 1, f.kept, shape, testDead, excludable, limits);
       searched = verdict.open;
+      if (verdict.leafSets >= 0) {
+        searched = ListOpen(c, sets, verdict.leafSets, testDead);
+        if (searched) {
+          gate.Tried(false, work_ - before);
+          return {Verdict::Listed};
+        }
+      }
       openChildren = verdict.openChildren;
       // Where it runs, the first node it kills and one in searchProbeKills after are walked
       // anyway to learn what it saves; where it only samples, every one.
@@ -519,6 +536,34 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uin
       // one rejects the others.
       if (out_->table != nullptr && shape_.d > 4) return true;
     }
+  }
+  return true;
+}
+
+bool TreeWalker::ListOpen(const Child& c, const std::uint32_t* sets, std::int32_t count,
+                          std::uint32_t dead) {
+  const std::uint32_t* list = lists_[c.depth + 1].data();
+  const std::uint32_t size = sizes_[c.depth + 1];
+  const std::uint32_t all = c.prefix | (c.high & ~dead);
+  listedCount_ = 0;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::uint32_t leaf = all & ~sets[k];
+    work_ += size;
+    if (!kernel_->anyCloser(list, size, leaf, shape_.d)) listed_[listedCount_++] = leaf;
+  }
+  // The leaf that keeps the lower positions comes first.
+  std::sort(listed_, listed_ + listedCount_, [](std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t x = a ^ b;
+    return (a & x & (0u - x)) != 0;
+  });
+  return listedCount_ != 0;
+}
+
+bool TreeWalker::HandOutListed(std::uint32_t depth) {
+  const std::uint32_t since = TableCount();
+  for (std::uint32_t k = 0; k < listedCount_; ++k) {
+    if (NearNewWords(listed_[k], since)) continue;
+    if (!Emit(listed_[k], depth)) return false;
   }
   return true;
 }

@@ -25,6 +25,8 @@
 // - children test: which children of a node the exact test found open can still hold an
 //   open leaf, decided from the same words; the others are not visited.
 // - rest: a node's children from the current one on, tested together as one node.
+// - listed leaves: where the bounded search finds few leaves open under the words it reads, it
+//   lists them all; each is judged by the whole list, and the node needs no walk below it.
 //
 // Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.
 #pragma once
@@ -168,11 +170,14 @@ class TreeWalker {
     std::int32_t LeftOut() const;
   };
   // What the pruning step says of a child. Dead: no leaf is open. LastPosition, OneLeaf,
-  // LeaveOneOut, LeaveTwoOut: its few leaves are handed out by that enumerator. Descend: walk
+  // LeaveOneOut, LeaveTwoOut: its few leaves are handed out by that enumerator. Listed: the
+  // search listed its open leaves (listed_). Descend: walk
   // below it (its list is lists_[depth + 1]); probe when a test killed it and the walk
   // measures what that saves.
   struct Verdict {
-    enum Kind { Dead, LastPosition, OneLeaf, LeaveOneOut, LeaveTwoOut, Descend } kind = Dead;
+    enum Kind {
+      Dead, LastPosition, OneLeaf, LeaveOneOut, LeaveTwoOut, Listed, Descend
+    } kind = Dead;
     std::uint32_t excludable = 0;
     std::int32_t probe = -1;  // the height whose search gate gets the probe
     std::uint64_t probeFrom = 0;  // the walk's work when the probe began
@@ -195,6 +200,12 @@ class TreeWalker {
               bool onEnd);
   // A child whose leaves take all its live positions has one leaf.
   bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
+  // Keeps in listed_, in order, the leaves of the child that leave out `dead` and one of the
+  // sets and that no word of its list rejects; false when there is none.
+  bool ListOpen(const Child& c, const std::uint32_t* sets, std::int32_t count,
+                std::uint32_t dead);
+  // The open leaves the search listed (listed_), in order.
+  bool HandOutListed(std::uint32_t depth);
   // Leaves that leave out one position (all & ~(1 << e) for e in `open`) or two (prefix |
   // high less two positions of `excludable`), judged by the child's list lists_[depth + 1].
   bool LeaveOneOut(std::uint32_t depth, std::uint32_t all, std::uint32_t open);
@@ -266,6 +277,9 @@ class TreeWalker {
   std::uint32_t forcedIn_[32] = {};
   // The children the node's exact test left open.
   std::uint32_t openChildren_[32] = {};
+  // The leaves of the last node whose search listed them, and how many.
+  std::uint32_t listed_[MaxListedLeaves] = {};
+  std::uint32_t listedCount_ = 0;
   WalkRecord record_;
   // The work of the walk, in words passed over.
   std::uint64_t work_ = 0;

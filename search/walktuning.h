@@ -78,6 +78,14 @@ struct WalkTuning {
   // children can hold an open leaf, a short search each; the others are not filtered.
   bool childrenTest = true;
 
+  // The bounded search goes on past the first leaf it finds open and lists them all, up to
+  // listCap (at most MaxListedLeaves, search/kernels.h) within its budget; each is then judged
+  // by the node's whole list instead of a walk below it. Most nodes it finds open hold none
+  // that the whole list leaves open. On 32/9 12-14% faster and on 30/12 about 5%; caps of 32
+  // and 64 did the same, 16 2% and 8 5% less. At the exact test's heights it gained nothing.
+  bool listLeaves = true;
+  std::uint32_t listCap = 32;
+
   // The work of a test, in words a filter passes over: per word the exact test reads, and per
   // step of its search. Swept on the slow band (32/9, 31/8, 30/7) with the small cases (32/16,
   // 30/12) watched: a step weighs 3 to 5 words there, and 30 or more kept the search from

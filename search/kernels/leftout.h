@@ -512,6 +512,194 @@ inline std::uint32_t OpenChildren(const LeftOutProblem<WordBits>& p, std::uint32
   return children;
 }
 
+// Every set of `need` positions of `open` that gives every word its demand, as the search
+// branches (each set once), with `chosen` added to each; `over` once the cap or the budget
+// is spent.
+struct LeafSetSink {
+  std::uint32_t* sets = nullptr;
+  std::uint32_t cap = 0;
+  std::uint32_t count = 0;
+  std::int32_t budget = 0;
+  bool over = false;
+};
+
+// Adds `chosen` with each set of `need` positions of `open`; `over` where they are more than
+// the cap has room for.
+inline void ListAnyOf(std::uint32_t open, std::int32_t need, std::uint32_t chosen,
+                      LeafSetSink& sink) {
+  const std::int32_t m = BitCount(open);
+  if (m < need) return;
+  std::uint64_t ways = 1;
+  for (std::int32_t k = 0; k < need; ++k) ways = ways * static_cast<std::uint64_t>(m - k) / (k + 1);
+  if (ways > sink.cap - sink.count) {
+    sink.over = true;
+    return;
+  }
+  if (need == 0) {
+    sink.sets[sink.count++] = chosen;
+    return;
+  }
+  // Gosper's step over the m-bit patterns with `need` ones, each spread onto open.
+  std::uint8_t at[32];
+  std::int32_t k = 0;
+  for (std::uint32_t e = open; e != 0; e &= e - 1) at[k++] = static_cast<std::uint8_t>(std::countr_zero(e));
+  const std::uint64_t end = std::uint64_t{1} << m;
+  for (std::uint64_t pattern = (std::uint64_t{1} << need) - 1; pattern < end;) {
+    std::uint32_t set = chosen;
+    for (std::uint64_t rest = pattern; rest != 0; rest &= rest - 1) set |= 1u << at[std::countr_zero(rest)];
+    sink.sets[sink.count++] = set;
+    const std::uint64_t low = pattern & (0 - pattern);
+    const std::uint64_t ripple = pattern + low;
+    pattern = ripple | (((pattern ^ ripple) >> 2) / low);
+  }
+}
+
+// ListLeftOut of two positions, where the words of `wanting` want one each and those of
+// `twice` two: the first among the positions of one wanting word, the earlier ones of that
+// word kept; the second held by every word the first leaves wanting.
+template <class WordBits>
+inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordBits twice,
+                    const WordBits* slack, std::uint32_t open, std::uint32_t chosen,
+                    LeafSetSink& sink) {
+  if (wanting == 0) {
+    ListAnyOf(open, 2, chosen, sink);
+    return;
+  }
+  for (std::uint32_t first = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+       first != 0; first &= first - 1) {
+    const std::int32_t q = std::countr_zero(first);
+    open &= ~(1u << q);
+    const WordBits held = words.holders[q];
+    if ((twice & ~held) != 0) continue;
+    const WordBits rest = (wanting & ~held) | twice;
+    if (rest == 0) {
+      ListAnyOf(open, 1, chosen | 1u << q, sink);
+      if (sink.over) return;
+      continue;
+    }
+    for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & open; second != 0;
+         second &= second - 1) {
+      if ((rest & ~words.holders[std::countr_zero(second)]) != 0) continue;
+      if (sink.count == sink.cap) {
+        sink.over = true;
+        return;
+      }
+      sink.sets[sink.count++] = chosen | 1u << q | (second & (0u - second));
+    }
+  }
+}
+
+template <std::int32_t Need, class WordBits>
+void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand,
+                 const WordBits* slack, std::uint32_t open, std::uint32_t chosen,
+                 LeafSetSink& sink);
+
+template <std::int32_t Max, class WordBits>
+void ListLeftOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
+                       const WordBits* demand, const WordBits* slack, std::uint32_t open,
+                       std::uint32_t chosen, LeafSetSink& sink) {
+  if constexpr (Max > 0) {
+    if (need < Max) {
+      ListLeftOutAtMost<Max - 1, WordBits>(need, words, demand, slack, open, chosen, sink);
+      return;
+    }
+  }
+  ListLeftOut<Max, WordBits>(words, demand, slack, open, chosen, sink);
+}
+
+// Every set of Need positions of `open` that gives every word its demand, with `chosen`
+// added to each, as LeaveOut branches (so each set once); `over` once the cap or the budget
+// is spent.
+template <std::int32_t Need, class WordBits>
+void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand,
+                 const WordBits* slack, std::uint32_t open, std::uint32_t chosen,
+                 LeafSetSink& sink) {
+  if (--sink.budget < 0) {
+    sink.over = true;
+    return;
+  }
+  if (demand[Need + 1] != 0) return;
+  const WordBits wanting = demand[1];
+  if (wanting == 0) {
+    ListAnyOf(open, Need, chosen, sink);
+    return;
+  }
+  if constexpr (Need == 0) {
+    return;
+  } else if constexpr (Need == 1) {
+    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+         e != 0; e &= e - 1) {
+      if ((wanting & ~words.holders[std::countr_zero(e)]) != 0) continue;
+      if (sink.count == sink.cap) {
+        sink.over = true;
+        return;
+      }
+      sink.sets[sink.count++] = chosen | (e & (0u - e));
+    }
+  } else if constexpr (Need == 2) {
+    ListTwo(words, wanting, demand[2], slack, open, chosen, sink);
+  } else {
+    WordBits bare = wanting & ~slack[1];
+    if (bare != 0) {
+      // Each such word needs all its open positions left out: they go at once.
+      std::uint32_t forced = 0;
+      for (; bare != 0; bare &= ~WordOf<WordBits>(static_cast<std::uint32_t>(LowestWord(bare)))) {
+        forced |= words.positionsOf[LowestWord(bare)];
+      }
+      forced &= open;
+      if (forced == 0 || BitCount(forced) > Need) return;
+      WordBits next[Need + 2];
+      next[0] = WordBits(0);
+      std::copy(demand + 1, demand + Need + 2, next + 1);
+      std::int32_t need = Need;
+      for (std::uint32_t rest = forced; rest != 0; rest &= rest - 1) {
+        const WordBits holds = words.holders[std::countr_zero(rest)];
+        if ((next[need] & ~holds) != 0) return;
+        LoseOne(next, next, holds, need - 1);
+        next[need] = WordBits(0);
+        --need;
+      }
+      ListLeftOutAtMost<Need - 1, WordBits>(need, words, next, slack, open & ~forced,
+                                            chosen | forced, sink);
+      return;
+    }
+    WordBits least = LeastSpare(wanting, slack);
+    std::int32_t demanded = 1;
+    while (demanded < Need && (least & demand[demanded + 1]) != 0) least &= demand[++demanded];
+    std::uint32_t choices = words.positionsOf[LowestWord(least)] & open;
+    std::int32_t branches = BitCount(choices) - demanded + 1;
+    const WordBits* spare = slack;
+    WordBits lost[SlackLevels + 1];
+    const WordBits tight = demand[Need];
+    WordBits next[Need + 1];  // from 1
+    for (; branches > 0; --branches, choices &= choices - 1) {
+      const std::int32_t e = std::countr_zero(choices);
+      const WordBits holds = words.holders[e];
+      open &= ~(1u << e);
+      if ((tight & ~holds) == 0) {
+        if constexpr (Need == 3) {
+          if (--sink.budget < 0) {
+            sink.over = true;
+            return;
+          }
+          ListTwo(words, (demand[1] & ~holds) | (demand[2] & holds),
+                  (demand[2] & ~holds) | (demand[3] & holds), spare, open, chosen | 1u << e, sink);
+        } else {
+          LoseOne(next, demand, holds, Need - 1);
+          next[Need] = WordBits(0);
+          ListLeftOut<Need - 1, WordBits>(words, next, spare, open, chosen | 1u << e, sink);
+        }
+        if (sink.over) return;
+      }
+      if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return;
+      LoseOne(lost, spare, holds, SlackLevels - 1);
+      lost[SlackLevels] = spare[SlackLevels];
+      spare = lost;
+    }
+  }
+}
+
+
 // The search of a test and its children test, over the words added by `add`.
 template <class WordBits, typename Add>
 LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t* wanted,
@@ -527,9 +715,28 @@ LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t
   std::int32_t budget = start;
   LeftOutVerdict verdict;
   std::uint32_t leftOut = 0;
-  verdict.open =
-      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget, leftOut);
-  verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
+  if (limits.leafSets != nullptr) {
+    LeafSetSink sink{limits.leafSets, limits.leafCap, 0, start};
+    if (p.demands.demand[p.need + 1] == 0) {
+      ListLeftOutAtMost<MaxExactLeftOut, WordBits>(p.need, p.words, p.demands.demand,
+                                                   p.demands.slack, p.open, 0u, sink);
+    }
+    verdict.steps = static_cast<std::uint32_t>(start - std::max(sink.budget, 0));
+    if (!sink.over) {
+      verdict.open = sink.count > 0;
+      verdict.leafSets = static_cast<std::int32_t>(sink.count);
+      return verdict;
+    }
+    // Past the cap: a set found is the children test's start. Past the budget before any:
+    // nothing proved.
+    if (sink.count == 0) return verdict;
+    leftOut = limits.leafSets[0];
+    budget = 0;
+  } else {
+    verdict.open =
+        Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget, leftOut);
+    verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
+  }
   // A search that ran out of steps proved nothing its children could use. One that did not
   // found a leaf, and so the child of its lowest position.
   if (verdict.open && limits.children && budget >= 0) {

@@ -268,6 +268,78 @@ TEST_P(KernelTest, LimitedExactTestNeverClosesAnOpenNode) {
   EXPECT_GT(closedByLimited, 100);
 }
 
+// Asked to list them, the test gives the sets of positions the open leaves leave out: those of
+// every open leaf and no other where it reads every word, more where it reads fewer. Where
+// they do not fit or its steps run out, it says what it says without the list.
+TEST_P(KernelTest, ListedLeavesAreTheOpenOnes) {
+  const KernelOps& kernel = KernelFor(GetParam());
+  struct Limit {
+    LeftOutLimits limits;
+    std::uint32_t cap;
+  };
+  const Limit cases[] = {
+      {{MaxExactWords, 0xFFFFFFFFu, true}, MaxListedLeaves},
+      {{12, 0xFFFFFFFFu, true}, MaxListedLeaves},
+      {{MaxExactWords, 0xFFFFFFFFu, true}, 2},
+      {{MaxExactWords, 30, true}, MaxListedLeaves},
+  };
+  std::mt19937 random(2718);
+  std::vector<std::uint32_t> scratch(LeftOutScratch(2 * MaxExactWords));
+  int exactLists = 0;
+  int openLists = 0;
+  int notListed = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const ListCase c = RandomCase(random, 1 + random() % (2 * MaxExactWords));
+    const std::int32_t free = std::popcount(c.high);
+    if (c.remaining < 1 || free > 14 || free - c.remaining > MaxExactLeftOut) continue;
+    const std::vector<std::uint32_t> leaves = OpenLeaves(c);
+    const NodeShape node{c.prefix, c.high, c.remaining, free, c.distance};
+    const auto n = static_cast<std::uint32_t>(c.words.size());
+    for (Limit limit : cases) {
+      std::uint32_t sets[MaxListedLeaves];
+      const LeftOutVerdict plain =
+          kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, limit.limits, scratch.data());
+      limit.limits.leafSets = sets;
+      limit.limits.leafCap = limit.cap;
+      const LeftOutVerdict v =
+          kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, limit.limits, scratch.data());
+      if (v.leafSets < 0) {
+        ++notListed;
+        ASSERT_EQ(plain.open, v.open) << "round " << round;
+        if (!leaves.empty()) {
+          ASSERT_TRUE(v.open) << "round " << round;
+          const std::uint32_t children = ChildrenOf(leaves, c.high);
+          ASSERT_EQ(v.openChildren & children, children) << "round " << round;
+        }
+        continue;
+      }
+      ASSERT_LE(static_cast<std::uint32_t>(v.leafSets), limit.cap) << "round " << round;
+      ASSERT_EQ(v.open, v.leafSets > 0) << "round " << round;
+      std::vector<std::uint32_t> listed;
+      for (std::int32_t k = 0; k < v.leafSets; ++k) {
+        ASSERT_EQ(sets[k] & ~c.high, 0u) << "round " << round;
+        ASSERT_EQ(std::popcount(sets[k]), free - c.remaining) << "round " << round;
+        listed.push_back(c.prefix | (c.high & ~sets[k]));
+      }
+      std::sort(listed.begin(), listed.end());
+      ASSERT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end())
+          << "round " << round;
+      ASSERT_TRUE(std::includes(listed.begin(), listed.end(), leaves.begin(), leaves.end()))
+          << "round " << round;
+      // Without the large word sets the test reads at most SmallTestWords.
+      if (n <= std::min(limit.limits.maxWords, SmallTestWords)) {
+        ASSERT_EQ(leaves, listed) << "round " << round;
+        ++exactLists;
+      }
+      openLists += v.leafSets > 0 ? 1 : 0;
+    }
+  }
+  // Every way must come up: exact lists, open ones, and tests that did not list.
+  EXPECT_GT(exactLists, 300);
+  EXPECT_GT(openLists, 300);
+  EXPECT_GT(notListed, 100);
+}
+
 // The exact test reads the same words in every kernel, whichever way it grades and keeps
 // them: the same answer, the same steps and the same children, on lists shorter and longer
 // than the words it reads. The cut among words of one grade may fall on the first word and

@@ -68,6 +68,16 @@ std::vector<TuningCase> Tunings() {
             }),
       Tuned("ChildrenTestOff", [](WalkTuning& t) { t.childrenTest = false; }),
       Tuned("EnumeratorsOff", [](WalkTuning& t) { t.leafEnumerators = false; }),
+      Tuned("ListOff", [](WalkTuning& t) { t.listLeaves = false; }),
+      // One set fits: nodes with more open leaves go to the children test from the first.
+      Tuned("ListOfOne", [](WalkTuning& t) { t.listCap = 1; }),
+      // The most the walk holds, and the search wherever it applies.
+      Tuned("ListLongest",
+            [](WalkTuning& t) {
+              t.listCap = 1000;
+              t.boundedSearch = Gate::On;
+              t.exactLeftOut = 0;
+            }),
       // The later siblings filtered from the shorter lists wherever there is a later one, or
       // always from the node's own list.
       Tuned("SplitEverywhere", [](WalkTuning& t) { t.splitMinWords = 0; }),
