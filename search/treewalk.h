@@ -171,12 +171,17 @@ class TreeWalker {
   };
   // What the pruning step says of a child. Dead: no leaf is open. LastPosition, OneLeaf,
   // LeaveOneOut, LeaveTwoOut: its few leaves are handed out by that enumerator. Listed: the
-  // search listed its open leaves (listed_). Descend: walk
-  // below it (its list is lists_[depth + 1]); probe when a test killed it and the walk
-  // measures what that saves.
+  // search listed its open leaves (listed_). Descend: walk below it (its list is
+  // lists_[depth + 1]); probe when a test killed it and the walk measures what that saves.
   struct Verdict {
     enum Kind {
-      Dead, LastPosition, OneLeaf, LeaveOneOut, LeaveTwoOut, Listed, Descend
+      Dead,
+      LastPosition,
+      OneLeaf,
+      LeaveOneOut,
+      LeaveTwoOut,
+      Listed,
+      Descend
     } kind = Dead;
     std::uint32_t excludable = 0;
     std::int32_t probe = -1;  // the height whose search gate gets the probe
@@ -202,8 +207,7 @@ class TreeWalker {
   bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
   // Keeps in listed_, in order, the leaves of the child that leave out `dead` and one of the
   // sets and that no word of its list rejects; false when there is none.
-  bool ListOpen(const Child& c, const std::uint32_t* sets, std::int32_t count,
-                std::uint32_t dead);
+  bool ListOpen(const Child& c, const std::uint32_t* sets, std::int32_t count, std::uint32_t dead);
   // The open leaves the search listed (listed_), in order.
   bool HandOutListed(std::uint32_t depth);
   // Leaves that leave out one position (all & ~(1 << e) for e in `open`) or two (prefix |

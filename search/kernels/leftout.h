@@ -542,11 +542,13 @@ inline void ListAnyOf(std::uint32_t open, std::int32_t need, std::uint32_t chose
   // Gosper's step over the m-bit patterns with `need` ones, each spread onto open.
   std::uint8_t at[32];
   std::int32_t k = 0;
-  for (std::uint32_t e = open; e != 0; e &= e - 1) at[k++] = static_cast<std::uint8_t>(std::countr_zero(e));
+  for (std::uint32_t e = open; e != 0; e &= e - 1)
+    at[k++] = static_cast<std::uint8_t>(std::countr_zero(e));
   const std::uint64_t end = std::uint64_t{1} << m;
   for (std::uint64_t pattern = (std::uint64_t{1} << need) - 1; pattern < end;) {
     std::uint32_t set = chosen;
-    for (std::uint64_t rest = pattern; rest != 0; rest &= rest - 1) set |= 1u << at[std::countr_zero(rest)];
+    for (std::uint64_t rest = pattern; rest != 0; rest &= rest - 1)
+      set |= 1u << at[std::countr_zero(rest)];
     sink.sets[sink.count++] = set;
     const std::uint64_t low = pattern & (0 - pattern);
     const std::uint64_t ripple = pattern + low;
@@ -590,9 +592,8 @@ inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordB
 }
 
 template <std::int32_t Need, class WordBits>
-void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand,
-                 const WordBits* slack, std::uint32_t open, std::uint32_t chosen,
-                 LeafSetSink& sink);
+void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
+                 std::uint32_t open, std::uint32_t chosen, LeafSetSink& sink);
 
 template <std::int32_t Max, class WordBits>
 void ListLeftOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
@@ -611,9 +612,8 @@ void ListLeftOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
 // added to each, as LeaveOut branches (so each set once); `over` once the cap or the budget
 // is spent.
 template <std::int32_t Need, class WordBits>
-void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand,
-                 const WordBits* slack, std::uint32_t open, std::uint32_t chosen,
-                 LeafSetSink& sink) {
+void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
+                 std::uint32_t open, std::uint32_t chosen, LeafSetSink& sink) {
   if (--sink.budget < 0) {
     sink.over = true;
     return;
@@ -627,8 +627,8 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand,
   if constexpr (Need == 0) {
     return;
   } else if constexpr (Need == 1) {
-    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
-         e != 0; e &= e - 1) {
+    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open; e != 0;
+         e &= e - 1) {
       if ((wanting & ~words.holders[std::countr_zero(e)]) != 0) continue;
       if (sink.count == sink.cap) {
         sink.over = true;
@@ -698,7 +698,6 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand,
     }
   }
 }
-
 
 // The search of a test and its children test, over the words added by `add`.
 template <class WordBits, typename Add>
