@@ -726,16 +726,20 @@ LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t
       verdict.leafSets = static_cast<std::int32_t>(sink.count);
       return verdict;
     }
-    // Past the cap: a set found is the children test's start. Past the budget before any:
-    // nothing proved.
-    if (sink.count == 0) return verdict;
-    leftOut = limits.leafSets[0];
-    budget = 0;
-  } else {
-    verdict.open =
-        Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget, leftOut);
-    verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
+    // Past the budget before any set: nothing proved. Past the cap: each set found names
+    // the child of its lowest kept position as open.
+    if (sink.count == 0 || !limits.children) return verdict;
+    std::uint32_t known = 0;
+    for (std::uint32_t k = 0; k < sink.count; ++k) {
+      const std::uint32_t kept = node.high & ~dead & ~limits.leafSets[k];
+      known |= kept & (0u - kept);
+    }
+    verdict.openChildren = OpenChildren(p, node.high, dead, known, start, verdict.steps);
+    return verdict;
   }
+  verdict.open =
+      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget, leftOut);
+  verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
   // A search that ran out of steps proved nothing its children could use. One that did not
   // found a leaf, and so the child of its lowest position.
   if (verdict.open && limits.children && budget >= 0) {
