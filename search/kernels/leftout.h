@@ -207,14 +207,16 @@ bool LeaveOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
   return LeaveOut<Max, WordBits>(words, demand, slack, open, budget, leftOut);
 }
 
-// LeaveOut where the words of `bare` have no spare position: each needs every open one of its
-// own left out, so those are taken all at once, without a branch or a step per position (on
-// the slow codes three choices of a word in ten find such words).
+// The words of `bare` have no spare position: each needs every open one of its own left out,
+// so those are taken all at once, without a branch or a step per position (on the slow codes
+// three choices of a word in ten find such words). Sets `forced` to them and next[1 .. Need]
+// to the demands left; returns how many positions remain to leave out, or -1 where no choice
+// gives every word its demand.
 template <std::int32_t Need, class WordBits>
-bool LeaveOutBare(const LeftOutWords<WordBits>& words, const WordBits* demand,
-                  const WordBits* slack, std::uint32_t open, std::int32_t& budget,
-                  std::uint32_t& leftOut, WordBits bare) {
-  std::uint32_t forced = 0;
+inline std::int32_t TakeBare(const LeftOutWords<WordBits>& words, const WordBits* demand,
+                             std::uint32_t open, WordBits bare, WordBits* next,
+                             std::uint32_t& forced) {
+  forced = 0;
   while (bare != 0) {
     const std::int32_t i = LowestWord(bare);
     forced |= words.positionsOf[i];
@@ -222,24 +224,66 @@ bool LeaveOutBare(const LeftOutWords<WordBits>& words, const WordBits* demand,
   }
   forced &= open;
   // A word that wants one and holds no open position cannot get it.
-  if (forced == 0 || BitCount(forced) > Need) return false;
-  WordBits next[Need + 1];
+  if (forced == 0 || BitCount(forced) > Need) return -1;
   next[0] = WordBits(0);
   std::copy(demand + 1, demand + Need + 1, next + 1);
   std::int32_t need = Need;
   for (std::uint32_t rest = forced; rest != 0; rest &= rest - 1) {
     const WordBits holds = words.holders[std::countr_zero(rest)];
-    // A word that demands all that is left must hold every position taken.
-    if ((next[need] & ~holds) != 0) return false;
+    // A word that demands all that is left must hold every position taken, and then demands
+    // one less.
+    if ((next[need] & ~holds) != 0) return -1;
     LoseOne(next, next, holds, need - 1);
+    next[need] = WordBits(0);
     --need;
   }
+  return need;
+}
+
+// LeaveOut with the positions of the words of `bare` taken first (TakeBare).
+template <std::int32_t Need, class WordBits>
+bool LeaveOutBare(const LeftOutWords<WordBits>& words, const WordBits* demand,
+                  const WordBits* slack, std::uint32_t open, std::int32_t& budget,
+                  std::uint32_t& leftOut, WordBits bare) {
+  std::uint32_t forced = 0;
+  WordBits next[Need + 1];
+  const std::int32_t need = TakeBare<Need, WordBits>(words, demand, open, bare, next, forced);
+  if (need < 0) return false;
   // With nothing left to leave out, the last position taken gave every word its demand.
   if (need > 0 && !LeaveOutAtMost<Need - 1, WordBits>(need, words, next, slack, open & ~forced,
                                                       budget, leftOut)) {
     return false;
   }
   leftOut |= forced;
+  return true;
+}
+
+// The word to branch on, with the fewest spare positions among `wanting` and of those the
+// most demanding (up to Need): its first left-out position is among its first s + 1 open ones,
+// for s spare. Returns its open positions; `branches` is how many of the lowest of them to
+// try.
+template <std::int32_t Need, class WordBits>
+inline std::uint32_t BranchChoices(const LeftOutWords<WordBits>& words, WordBits wanting,
+                                   const WordBits* demand, const WordBits* slack,
+                                   std::uint32_t open, std::int32_t& branches) {
+  WordBits least = LeastSpare(wanting, slack);
+  std::int32_t demanded = 1;
+  while (demanded < Need && (least & demand[demanded + 1]) != 0) least &= demand[++demanded];
+  const std::uint32_t choices = words.positionsOf[LowestWord(least)] & open;
+  branches = BitCount(choices) - demanded + 1;
+  return choices;
+}
+
+// Once a branch has failed, its position stays in the leaf for the later ones: its holders
+// lose a spare position (`spare` moves to `lost`), and one that had none can no longer get
+// what it demands, which ends the branches (false).
+template <class WordBits>
+inline bool KeepPosition(WordBits wanting, WordBits holds, const WordBits*& spare,
+                         WordBits* lost) {
+  if ((wanting & holds & ~spare[1]) != 0) return false;
+  LoseOne(lost, spare, holds, SlackLevels - 1);
+  lost[SlackLevels] = spare[SlackLevels];
+  spare = lost;
   return true;
 }
 
@@ -274,18 +318,13 @@ bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const
   } else if constexpr (Need == 2) {
     return LeaveOutTwo(words, wanting, demand[2], slack, open, leftOut);
   } else {
-    // Its first left-out position is among its first s + 1 open ones, for s spare: branch on
-    // those, of the most demanding such word. Those words mostly demand one or two, so the
-    // count goes up from there.
     const WordBits bare = wanting & ~slack[1];
     if (bare != 0) {
       return LeaveOutBare<Need, WordBits>(words, demand, slack, open, budget, leftOut, bare);
     }
-    WordBits least = LeastSpare(wanting, slack);
-    std::int32_t demanded = 1;
-    while (demanded < Need && (least & demand[demanded + 1]) != 0) least &= demand[++demanded];
-    std::uint32_t choices = words.positionsOf[LowestWord(least)] & open;
-    std::int32_t branches = BitCount(choices) - demanded + 1;
+    std::int32_t branches = 0;
+    std::uint32_t choices =
+        BranchChoices<Need, WordBits>(words, wanting, demand, slack, open, branches);
     // Leaving a position out costs its holders one demand and one open position: their slack
     // stays, so the branches share it until one fails.
     const WordBits* spare = slack;
@@ -317,12 +356,7 @@ bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const
         // Counted as the step it saves, so that the budget ends where it did.
         return true;
       }
-      // Once a branch has failed, e stays in the leaf for the later ones: its holders lose a
-      // spare position, and one that had none can no longer get what it demands.
-      if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return false;
-      LoseOne(lost, spare, holds, SlackLevels - 1);
-      lost[SlackLevels] = spare[SlackLevels];
-      spare = lost;
+      if (branches == 1 || !KeepPosition(wanting, holds, spare, lost)) return false;
     }
     return false;
   }
@@ -639,35 +673,20 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
   } else if constexpr (Need == 2) {
     ListTwo(words, wanting, demand[2], slack, open, chosen, sink);
   } else {
-    WordBits bare = wanting & ~slack[1];
+    const WordBits bare = wanting & ~slack[1];
     if (bare != 0) {
-      // Each such word needs all its open positions left out: they go at once.
       std::uint32_t forced = 0;
-      for (; bare != 0; bare &= ~WordOf<WordBits>(static_cast<std::uint32_t>(LowestWord(bare)))) {
-        forced |= words.positionsOf[LowestWord(bare)];
+      WordBits next[Need + 1];
+      const std::int32_t need = TakeBare<Need, WordBits>(words, demand, open, bare, next, forced);
+      if (need >= 0) {
+        ListLeftOutAtMost<Need - 1, WordBits>(need, words, next, slack, open & ~forced,
+                                              chosen | forced, sink);
       }
-      forced &= open;
-      if (forced == 0 || BitCount(forced) > Need) return;
-      WordBits next[Need + 2];
-      next[0] = WordBits(0);
-      std::copy(demand + 1, demand + Need + 2, next + 1);
-      std::int32_t need = Need;
-      for (std::uint32_t rest = forced; rest != 0; rest &= rest - 1) {
-        const WordBits holds = words.holders[std::countr_zero(rest)];
-        if ((next[need] & ~holds) != 0) return;
-        LoseOne(next, next, holds, need - 1);
-        next[need] = WordBits(0);
-        --need;
-      }
-      ListLeftOutAtMost<Need - 1, WordBits>(need, words, next, slack, open & ~forced,
-                                            chosen | forced, sink);
       return;
     }
-    WordBits least = LeastSpare(wanting, slack);
-    std::int32_t demanded = 1;
-    while (demanded < Need && (least & demand[demanded + 1]) != 0) least &= demand[++demanded];
-    std::uint32_t choices = words.positionsOf[LowestWord(least)] & open;
-    std::int32_t branches = BitCount(choices) - demanded + 1;
+    std::int32_t branches = 0;
+    std::uint32_t choices =
+        BranchChoices<Need, WordBits>(words, wanting, demand, slack, open, branches);
     const WordBits* spare = slack;
     WordBits lost[SlackLevels + 1];
     const WordBits tight = demand[Need];
@@ -691,10 +710,7 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
         }
         if (sink.over) return;
       }
-      if (branches == 1 || (wanting & holds & ~spare[1]) != 0) return;
-      LoseOne(lost, spare, holds, SlackLevels - 1);
-      lost[SlackLevels] = spare[SlackLevels];
-      spare = lost;
+      if (branches == 1 || !KeepPosition(wanting, holds, spare, lost)) return;
     }
   }
 }
