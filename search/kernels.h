@@ -24,6 +24,7 @@ inline constexpr std::int32_t MaxExactLeftOut = 12;
 inline constexpr std::uint32_t MaxExactWords = 256;
 // What a test reads without the large word sets (WalkTuning::largeWordSets).
 inline constexpr std::uint32_t SmallTestWords = 128;
+// The most sets of left-out positions the exact test lists (LeftOutLimits::leafSets).
 inline constexpr std::uint32_t MaxListedLeaves = 64;
 
 // How far the exact test of a node may go: it looks at the maxWords (at most MaxExactWords)
