@@ -81,8 +81,9 @@ struct WalkTuning {
   // The bounded search goes on past the first leaf it finds open and lists them all, up to
   // listCap (at most MaxListedLeaves, search/kernels.h) within its budget; each is then judged
   // by the node's whole list instead of a walk below it. Most nodes it finds open hold none
-  // that the whole list leaves open. On 32/9 12-14% faster, on 31/8 and 30/7 10-12%, on 30/12 about 4%; caps of 32
-  // and 64 did the same, 16 2% and 8 5% less. At the exact test's heights it gained nothing.
+  // that the whole list leaves open. On 32/9 12-14% faster, on 31/8 and 30/7 10-12%, on 30/12
+  // about 4%; caps of 32 and 64 did the same, 16 2% and 8 5% less, 128 and 512 3-6% less. At
+  // the exact test's heights it gained nothing.
   bool listLeaves = true;
   std::uint32_t listCap = 32;
 
