@@ -136,6 +136,7 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   tuning_ = tuning;
   tuning_.exactLeftOut = std::clamp(tuning_.exactLeftOut, 0, MaxExactLeftOut);
   tuning_.restLeftOut = std::clamp(tuning_.restLeftOut, 0, tuning_.exactLeftOut);
+  tuning_.listCap = std::min(tuning_.listCap, MaxListedLeaves);
   wordMask_ = shape.n >= 32 ? 0xFFFFFFFFu : (1u << shape.n) - 1u;
   const bool large = tuning.largeWordSets == Gate::Auto ? shape.d <= tuning.largeSetsUpTo
                                                         : tuning.largeWordSets == Gate::On;
@@ -371,7 +372,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       std::uint32_t sets[MaxListedLeaves];
       if (tuning_.listLeaves && !c.onBegin) {
         limits.leafSets = sets;
-        limits.leafCap = std::min(tuning_.listCap, MaxListedLeaves);
+        limits.leafCap = tuning_.listCap;
       }
       const LeftOutVerdict verdict =
           LeftOut(depth + 1, f.kept, shape, testDead, excludable, limits);

@@ -546,19 +546,45 @@ inline std::uint32_t OpenChildren(const LeftOutProblem<WordBits>& p, std::uint32
   return children;
 }
 
-// Every set of `need` positions of `open` that gives every word its demand, as the search
-// branches (each set once), with `chosen` added to each; `over` once the cap or the budget
-// is spent.
+// Where the listing puts the sets it finds, up to `cap` of them within `budget` steps; `over`
+// once either is spent.
 struct LeafSetSink {
   std::uint32_t* sets = nullptr;
   std::uint32_t cap = 0;
   std::uint32_t count = 0;
   std::int32_t budget = 0;
   bool over = false;
+
+  // One step of the budget; false when it is spent.
+  bool Step() {
+    if (--budget >= 0) return true;
+    over = true;
+    return false;
+  }
+  // False when the cap leaves no room.
+  bool Add(std::uint32_t set) {
+    if (count == cap) {
+      over = true;
+      return false;
+    }
+    sets[count++] = set;
+    return true;
+  }
 };
 
-// Adds `chosen` with each set of `need` positions of `open`; `over` where they are more than
-// the cap has room for.
+// Each set of `need` of the positions of `open`, with `chosen` added.
+inline void AddEachOf(std::uint32_t open, std::int32_t need, std::uint32_t chosen,
+                      LeafSetSink& sink) {
+  if (need == 0) {
+    sink.Add(chosen);
+    return;
+  }
+  for (; BitCount(open) >= need; open &= open - 1) {
+    AddEachOf(open & (open - 1), need - 1, chosen | (open & (0u - open)), sink);
+  }
+}
+
+// AddEachOf, or `over` without adding any where they are more than the cap has room for.
 inline void ListAnyOf(std::uint32_t open, std::int32_t need, std::uint32_t chosen,
                       LeafSetSink& sink) {
   const std::int32_t m = BitCount(open);
@@ -569,25 +595,7 @@ inline void ListAnyOf(std::uint32_t open, std::int32_t need, std::uint32_t chose
     sink.over = true;
     return;
   }
-  if (need == 0) {
-    sink.sets[sink.count++] = chosen;
-    return;
-  }
-  // Gosper's step over the m-bit patterns with `need` ones, each spread onto open.
-  std::uint8_t at[32];
-  std::int32_t k = 0;
-  for (std::uint32_t e = open; e != 0; e &= e - 1)
-    at[k++] = static_cast<std::uint8_t>(std::countr_zero(e));
-  const std::uint64_t end = std::uint64_t{1} << m;
-  for (std::uint64_t pattern = (std::uint64_t{1} << need) - 1; pattern < end;) {
-    std::uint32_t set = chosen;
-    for (std::uint64_t rest = pattern; rest != 0; rest &= rest - 1)
-      set |= 1u << at[std::countr_zero(rest)];
-    sink.sets[sink.count++] = set;
-    const std::uint64_t low = pattern & (0 - pattern);
-    const std::uint64_t ripple = pattern + low;
-    pattern = ripple | (((pattern ^ ripple) >> 2) / low);
-  }
+  AddEachOf(open, need, chosen, sink);
 }
 
 // ListLeftOut of two positions, where the words of `wanting` want one each and those of
@@ -616,11 +624,7 @@ inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordB
     for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & open; second != 0;
          second &= second - 1) {
       if ((rest & ~words.holders[std::countr_zero(second)]) != 0) continue;
-      if (sink.count == sink.cap) {
-        sink.over = true;
-        return;
-      }
-      sink.sets[sink.count++] = chosen | 1u << q | (second & (0u - second));
+      if (!sink.Add(chosen | 1u << q | (second & (0u - second)))) return;
     }
   }
 }
@@ -648,11 +652,7 @@ void ListLeftOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
 template <std::int32_t Need, class WordBits>
 void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
                  std::uint32_t open, std::uint32_t chosen, LeafSetSink& sink) {
-  if (--sink.budget < 0) {
-    sink.over = true;
-    return;
-  }
-  if (demand[Need + 1] != 0) return;
+  if (!sink.Step() || demand[Need + 1] != 0) return;
   const WordBits wanting = demand[1];
   if (wanting == 0) {
     ListAnyOf(open, Need, chosen, sink);
@@ -664,11 +664,7 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
     for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open; e != 0;
          e &= e - 1) {
       if ((wanting & ~words.holders[std::countr_zero(e)]) != 0) continue;
-      if (sink.count == sink.cap) {
-        sink.over = true;
-        return;
-      }
-      sink.sets[sink.count++] = chosen | (e & (0u - e));
+      if (!sink.Add(chosen | (e & (0u - e)))) return;
     }
   } else if constexpr (Need == 2) {
     ListTwo(words, wanting, demand[2], slack, open, chosen, sink);
@@ -697,10 +693,7 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
       open &= ~(1u << e);
       if ((tight & ~holds) == 0) {
         if constexpr (Need == 3) {
-          if (--sink.budget < 0) {
-            sink.over = true;
-            return;
-          }
+          if (!sink.Step()) return;
           ListTwo(words, (demand[1] & ~holds) | (demand[2] & holds),
                   (demand[2] & ~holds) | (demand[3] & holds), spare, open, chosen | 1u << e, sink);
         } else {
