@@ -38,9 +38,11 @@ struct LeftOutLimits {
   // Where set, the search goes on past the first leaf it finds open and lists the sets of
   // positions, besides the dead ones, that every leaf open under the words it read leaves out,
   // each once (LeftOutVerdict::leafSets). Where they are more than leafCap (at most
-  // MaxListedLeaves) or its budget runs out first, it gives the verdict it would have without.
+  // MaxListedLeaves) or its leafBudget steps run out first (in place of `budget` for the
+  // node's own search), it gives the verdict it would have without.
   std::uint32_t* leafSets = nullptr;
   std::uint32_t leafCap = 0;
+  std::uint32_t leafBudget = 0xFFFFFFFFu;
 };
 
 struct LeftOutVerdict {

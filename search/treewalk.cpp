@@ -373,6 +373,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       if (tuning_.listLeaves && !c.onBegin) {
         limits.leafSets = sets;
         limits.leafCap = tuning_.listCap;
+        limits.leafBudget = tuning_.listBudget;
       }
       const LeftOutVerdict verdict =
           LeftOut(depth + 1, f.kept, shape, testDead, excludable, limits);

@@ -51,7 +51,7 @@ struct WalkTuning {
   std::uint32_t restMaxWords = 128;
 
   // The search over the searchWords words that demand the most (at most 128 without the large
-  // word sets below), above exactLeftOut: it gives up after searchBudget steps. Auto runs it at
+  // word sets below), above exactLeftOut: it gives up after searchBudget steps (its listing, below, after listBudget). Auto runs it at
   // a height where the work it saves, measured on every searchProbeKills-th node it kills
   // (walked anyway; every searchPaysProbeKills-th where it pays), exceeds its own.
   Gate boundedSearch = Gate::Auto;
@@ -86,6 +86,12 @@ struct WalkTuning {
   // the exact test's heights it gained nothing.
   bool listLeaves = true;
   std::uint32_t listCap = 32;
+  // The listing's own budget, in place of searchBudget: a node it settles needs no walk
+  // below, which on the small codes costs far more than the steps. On 30/12 the nodes whose
+  // 2048 steps ran out held half the run; 8192 steps made it 8% faster, 16384 13%, 65536 24%,
+  // more no faster. 32/9 and 31/8 the same, 28/14 20% faster, 32/16 the same (with 8 followed
+  // spare positions instead of 10, search/kernels/leftout.h, it paid for more steps).
+  std::uint32_t listBudget = 65536;
 
   // The work of a test, in words a filter passes over: per word the exact test reads, and per
   // step of its search. Swept on the slow band (32/9, 31/8, 30/7) with the small cases (32/16,

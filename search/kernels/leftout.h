@@ -121,8 +121,11 @@ inline constexpr std::uint32_t WordSetSize = sizeof(WordBits) * 8;
 
 // A word's spare positions (its open ones less what it demands) are followed exactly up to
 // this many. One with more is taken to keep this many after each loss, which can only make
-// the search look further than it must, never less.
-constexpr std::int32_t SlackLevels = 8;
+// the search look further than it must, never less. The branching word is the one with the
+// fewest: 4 levels made 32/9 twice as slow, 6 20% slower than 8; 10 is 2-4% faster than 8 on
+// 32/9 and 30/12 and 15% on 32/16 (its words hold up to 29 open positions), 12 and 16 no
+// better.
+constexpr std::int32_t SlackLevels = 10;
 
 // The words that still demand positions, as bit sets over the words: demand[j] holds those
 // that need at least j more left-out positions inside them, slack[j] those with at least j
@@ -724,12 +727,14 @@ LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t
   LeftOutVerdict verdict;
   std::uint32_t leftOut = 0;
   if (limits.leafSets != nullptr) {
-    LeafSetSink sink{limits.leafSets, limits.leafCap, 0, start};
+    const std::int32_t listStart =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(limits.leafBudget, 0x7FFFFFFFu));
+    LeafSetSink sink{limits.leafSets, limits.leafCap, 0, listStart};
     if (p.demands.demand[p.need + 1] == 0) {
       ListLeftOutAtMost<MaxExactLeftOut, WordBits>(p.need, p.words, p.demands.demand,
                                                    p.demands.slack, p.open, 0u, sink);
     }
-    verdict.steps = static_cast<std::uint32_t>(start - std::max(sink.budget, 0));
+    verdict.steps = static_cast<std::uint32_t>(listStart - std::max(sink.budget, 0));
     if (!sink.over) {
       verdict.open = sink.count > 0;
       verdict.leafSets = static_cast<std::int32_t>(sink.count);

@@ -301,6 +301,7 @@ TEST_P(KernelTest, ListedLeavesAreTheOpenOnes) {
           kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, limit.limits, scratch.data());
       limit.limits.leafSets = sets;
       limit.limits.leafCap = limit.cap;
+      limit.limits.leafBudget = limit.limits.budget;
       const LeftOutVerdict v =
           kernel.leftOutOpen(c.words.data(), n, node, 0, c.high, limit.limits, scratch.data());
       if (v.leafSets < 0) {
