@@ -51,9 +51,10 @@ struct WalkTuning {
   std::uint32_t restMaxWords = 128;
 
   // The search over the searchWords words that demand the most (at most 128 without the large
-  // word sets below), above exactLeftOut: it gives up after searchBudget steps (its listing, below, after listBudget). Auto runs it at
-  // a height where the work it saves, measured on every searchProbeKills-th node it kills
-  // (walked anyway; every searchPaysProbeKills-th where it pays), exceeds its own.
+  // word sets below), above exactLeftOut: it gives up after searchBudget steps (its listing,
+  // below, after listBudget). Auto runs it at a height where the work it saves, measured on
+  // every searchProbeKills-th node it kills (walked anyway; every searchPaysProbeKills-th
+  // where it pays), exceeds its own.
   Gate boundedSearch = Gate::Auto;
   std::uint32_t searchWords = 256;
   std::uint32_t searchBudget = 2048;

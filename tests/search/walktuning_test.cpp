@@ -51,6 +51,7 @@ std::vector<TuningCase> Tunings() {
             [](WalkTuning& t) {
               t.boundedSearch = Gate::On;
               t.searchBudget = 1;
+              t.listBudget = 1;
               t.searchWords = 3;
             }),
       Tuned("SearchFromHeightOne",
