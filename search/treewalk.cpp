@@ -155,6 +155,11 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
     gate.Reset(tuning.coverTest, tuning.coverGate, std::max(1u, tuning.coverShare));
   }
   for (AdaptiveGate& gate : record_.search) gate.Reset(tuning.boundedSearch, tuning.searchGate, 0);
+  for (auto& byOpen : record_.list) {
+    for (AdaptiveGate& gate : byOpen) {
+      gate.Reset(tuning.listLeaves, tuning.listGate, std::max(1u, tuning.listShare));
+    }
+  }
   Extend(words, 0, count);
 }
 
@@ -370,13 +375,22 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       // Its leaves may be listed, and judged each by the whole list, where the walk's range
       // does not cut the node.
       std::uint32_t sets[MaxListedLeaves];
-      if (tuning_.listLeaves && !c.onBegin) {
+      AdaptiveGate* listGate = nullptr;
+      // Outside 0..MaxExactLeftOut the test decides without a search.
+      const std::int32_t need = leftOut - BitCount(testDead);
+      if (!c.onBegin && need >= 0 && need <= MaxExactLeftOut) {
+        listGate = &record_.list[need][BitCount(excludable & ~testDead)];
+        if (listGate->Next() == AdaptiveGate::Use::Off) listGate = nullptr;
+      }
+      if (listGate != nullptr) {
         limits.leafSets = sets;
         limits.leafCap = tuning_.listCap;
         limits.leafBudget = tuning_.listBudget;
       }
       const LeftOutVerdict verdict =
           LeftOut(depth + 1, f.kept, shape, testDead, excludable, limits);
+      // A listing pays where it gets to the end; past the cap its steps are mostly lost.
+      if (listGate != nullptr) listGate->Tried(verdict.leafSets >= 0);
       searched = verdict.open;
       if (verdict.leafSets >= 0) {
         searched = ListOpen(c, sets, verdict.leafSets, testDead);

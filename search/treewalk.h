@@ -134,6 +134,8 @@ struct WalkRecord {
   AdaptiveGate killer[33];  // the filter's own tests
   AdaptiveGate cover[33];   // the cover test
   AdaptiveGate search[33];  // the bounded search
+  // Its listing, by the positions to leave out besides the dead ones and those that may be.
+  AdaptiveGate list[MaxExactLeftOut + 1][33];
 };
 
 // Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have

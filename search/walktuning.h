@@ -85,7 +85,14 @@ struct WalkTuning {
   // that the whole list leaves open. On 32/9 12-14% faster, on 31/8 and 30/7 10-12%, on 30/12
   // about 4%; caps of 32 and 64 did the same, 16 2% and 8 5% less, 128 and 512 3-6% less. At
   // the exact test's heights it gained nothing.
-  bool listLeaves = true;
+  // Auto lists where at least one listing in listShare ends within the cap, by the number of
+  // positions to leave out and of those that may be (where the leaves are many, it reaches
+  // the cap every time, and the search for a first leaf costs far less): share 2 with 4 tries
+  // made 32/9 and 32/10 9% faster, 31/8 6%, 30/7 4%; 28/14 and 32/16 4-8% slower (the tries
+  // cost them more). Shares of 1, 3, 4, 10, 30 and 100 did less on 32/9.
+  Gate listLeaves = Gate::Auto;
+  std::uint32_t listShare = 2;
+  GateTuning listGate{4, 16, 4096};
   std::uint32_t listCap = 32;
   // The listing's own budget, in place of searchBudget: a node it settles needs no walk
   // below, which on the small codes costs far more than the steps. On 30/12 the nodes whose

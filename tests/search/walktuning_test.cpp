@@ -69,7 +69,8 @@ std::vector<TuningCase> Tunings() {
             }),
       Tuned("ChildrenTestOff", [](WalkTuning& t) { t.childrenTest = false; }),
       Tuned("EnumeratorsOff", [](WalkTuning& t) { t.leafEnumerators = false; }),
-      Tuned("ListOff", [](WalkTuning& t) { t.listLeaves = false; }),
+      Tuned("ListOn", [](WalkTuning& t) { t.listLeaves = Gate::On; }),
+      Tuned("ListOff", [](WalkTuning& t) { t.listLeaves = Gate::Off; }),
       // One set fits: nodes with more open leaves go to the children test from the first.
       Tuned("ListOfOne", [](WalkTuning& t) { t.listCap = 1; }),
       // The most the walk holds, and the search wherever it applies.
@@ -93,7 +94,7 @@ std::vector<TuningCase> Tunings() {
       // no word at all.
       Tuned("GatesThatNeverSample",
             [](WalkTuning& t) {
-              for (GateTuning* g : {&t.killerGate, &t.coverGate, &t.searchGate}) {
+              for (GateTuning* g : {&t.killerGate, &t.coverGate, &t.searchGate, &t.listGate}) {
                 *g = GateTuning{1, 0, 0};
               }
               t.searchWords = 0;
@@ -101,7 +102,7 @@ std::vector<TuningCase> Tunings() {
       // Records that flip at once: every gate samples and halves all the time.
       Tuned("RestlessGates",
             [](WalkTuning& t) {
-              for (GateTuning* g : {&t.killerGate, &t.coverGate, &t.searchGate}) {
+              for (GateTuning* g : {&t.killerGate, &t.coverGate, &t.searchGate, &t.listGate}) {
                 *g = GateTuning{1, 2, 4};
               }
               t.searchProbeKills = 1;
