@@ -122,10 +122,12 @@ void AdaptiveGate::Tried(bool killed, std::uint64_t cost) {
   }
 }
 
-bool AdaptiveGate::Pays() const {
+bool AdaptiveGate::Pays(const AdaptiveGate& whole) const {
   if (share_ != 0) return std::uint64_t{kills_} * share_ >= tries_;
-  // Each node it kills would have cost as much as those walked anyway, on the average.
-  const double savedPerKill = probes_ == 0 ? 0.0 : static_cast<double>(saved_) / probes_;
+  // Each node it kills would have cost as much as those walked anyway, on the average: as
+  // measured on its own where it has been, else on the whole.
+  const AdaptiveGate& m = probes_ != 0 ? *this : whole;
+  const double savedPerKill = m.probes_ == 0 ? 0.0 : static_cast<double>(m.saved_) / m.probes_;
   return kills_ * savedPerKill >= static_cast<double>(cost_);
 }
 
@@ -155,9 +157,11 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
     gate.Reset(tuning.coverTest, tuning.coverGate, std::max(1u, tuning.coverShare));
   }
   for (AdaptiveGate& gate : record_.search) gate.Reset(tuning.boundedSearch, tuning.searchGate, 0);
-  for (auto& byOpen : record_.list) {
-    for (AdaptiveGate& gate : byOpen) {
-      gate.Reset(tuning.listLeaves, tuning.listGate, std::max(1u, tuning.listShare));
+  for (std::int32_t need = 0; need <= MaxExactLeftOut; ++need) {
+    for (std::int32_t open = 0; open <= 32; ++open) {
+      record_.searchBy[need][open].Reset(tuning.boundedSearch, tuning.searchGate, 0);
+      record_.list[need][open].Reset(tuning.listLeaves, tuning.listGate,
+                                     std::max(1u, tuning.listShare));
     }
   }
   Extend(words, 0, count);
@@ -259,7 +263,9 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
         break;
     }
     // A node the search killed, walked anyway: what the kill saves.
-    if (v.probe >= 0) record_.search[v.probe].Probed(work_ - v.probeFrom);
+    for (AdaptiveGate* gate : v.probe) {
+      if (gate != nullptr) gate->Probed(work_ - v.probeFrom);
+    }
     if (out_->full) return;
     if (source.shorter) {
       NextSource(depth, seenBefore);
@@ -364,10 +370,16 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     openChildren = verdict.openChildren;
   }
   bool searched = false;
-  std::int32_t probe = -1;
+  AdaptiveGate* probe[2] = {};
   if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut && !c.onEnd) {
     AdaptiveGate& gate = record_.search[leftOut];
-    const AdaptiveGate::Use use = gate.Next();
+    // Outside 0..MaxExactLeftOut the test decides without a search, and the height alone
+    // decides whether it runs.
+    const std::int32_t need = leftOut - BitCount(testDead);
+    const std::int32_t open = BitCount(excludable & ~testDead);
+    const bool searches = need >= 0 && need <= MaxExactLeftOut;
+    AdaptiveGate* cell = searches ? &record_.searchBy[need][open] : nullptr;
+    const AdaptiveGate::Use use = cell != nullptr ? cell->NextWithin(gate) : gate.Next();
     if (use != AdaptiveGate::Use::Off) {
       const std::uint64_t before = work_;
       LeftOutLimits limits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
@@ -376,10 +388,8 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       // does not cut the node.
       std::uint32_t sets[MaxListedLeaves];
       AdaptiveGate* listGate = nullptr;
-      // Outside 0..MaxExactLeftOut the test decides without a search.
-      const std::int32_t need = leftOut - BitCount(testDead);
-      if (!c.onBegin && need >= 0 && need <= MaxExactLeftOut) {
-        listGate = &record_.list[need][BitCount(excludable & ~testDead)];
+      if (!c.onBegin && searches) {
+        listGate = &record_.list[need][open];
         if (listGate->Next() == AdaptiveGate::Use::Off) listGate = nullptr;
       }
       if (listGate != nullptr) {
@@ -396,6 +406,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
         searched = ListOpen(c, sets, verdict.leafSets, testDead);
         if (searched) {
           gate.Tried(false, work_ - before);
+          if (cell != nullptr) cell->Tried(false, work_ - before);
           return {Verdict::Listed};
         }
       }
@@ -407,22 +418,23 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
                         (tuning_.boundedSearch == Gate::Auto &&
                          gate.ProbeDue(tuning_.searchProbeKills, tuning_.searchPaysProbeKills)));
       gate.Tried(!searched, work_ - before);
+      if (cell != nullptr) cell->Tried(!searched, work_ - before);
       if (!searched && !probed) return {};
-      if (probed) probe = leftOut;
+      if (probed) probe[0] = &gate, probe[1] = cell;
     }
   }
   deadPositions_[depth + 1] = f.deadChildren;
   forcedIn_[depth + 1] = c.high & ~excludable;
   // A probe walks the node as if the search had not run.
-  openChildren_[depth + 1] = probe >= 0 ? 0xFFFFFFFFu : openChildren;
+  openChildren_[depth + 1] = probe[0] != nullptr ? 0xFFFFFFFFu : openChildren;
   const std::uint64_t probeFrom = work_;
   // After the search has found the node open, a few words seldom reject it all; the exact
   // test's heights are left to it.
   if (!searched && leftOut > tuning_.exactLeftOut &&
       Covered(depth + 1, c.prefix, c.high & ~f.deadChildren)) {
-    return {Verdict::Dead, 0, probe, probeFrom};
+    return {Verdict::Dead, 0, {probe[0], probe[1]}, probeFrom};
   }
-  return {Verdict::Descend, excludable, probe, probeFrom};
+  return {Verdict::Descend, excludable, {probe[0], probe[1]}, probeFrom};
 }
 
 bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {

@@ -98,9 +98,17 @@ class AdaptiveGate {
   }
   Use Next() {
     if (mode_ != Gate::Auto) return mode_ == Gate::On ? Use::On : Use::Off;
-    if (tries_ < tuning_.probes || Pays()) return Use::On;
-    // A period of 0 never samples.
-    return tuning_.period != 0 && ++skips_ % tuning_.period == 0 ? Use::Sample : Use::Off;
+    if (tries_ < tuning_.probes || Pays(*this)) return Use::On;
+    return Skip();
+  }
+  // Next for a benefit gate that decides for a part of what `whole` does: until it has a
+  // record of its own, `whole` decides, and until it has walked a node anyway, a kill saves
+  // what `whole` has measured.
+  Use NextWithin(AdaptiveGate& whole) {
+    if (mode_ != Gate::Auto) return mode_ == Gate::On ? Use::On : Use::Off;
+    if (tries_ < tuning_.probes) return whole.Next();
+    if (Pays(whole)) return Use::On;
+    return Skip();
   }
   // A try that ran, whether it killed, and its work.
   void Tried(bool killed, std::uint64_t cost = 0);
@@ -112,11 +120,15 @@ class AdaptiveGate {
   // Whether a node the test kills now is walked anyway, to measure what its kills save: one
   // in `every`, or in `everyWherePays` where the test pays.
   bool ProbeDue(std::uint32_t every, std::uint32_t everyWherePays) const {
-    return kills_ % std::max(1u, Pays() ? everyWherePays : every) == 0;
+    return kills_ % std::max(1u, Pays(*this) ? everyWherePays : every) == 0;
   }
 
  private:
-  bool Pays() const;
+  bool Pays(const AdaptiveGate& whole) const;
+  Use Skip() {
+    // A period of 0 never samples.
+    return tuning_.period != 0 && ++skips_ % tuning_.period == 0 ? Use::Sample : Use::Off;
+  }
 
   Gate mode_ = Gate::Auto;
   GateTuning tuning_;
@@ -133,7 +145,10 @@ class AdaptiveGate {
 struct WalkRecord {
   AdaptiveGate killer[33];  // the filter's own tests
   AdaptiveGate cover[33];   // the cover test
-  AdaptiveGate search[33];  // the bounded search
+  // The bounded search: by height, which measures what its kills save, and by the positions
+  // to leave out besides the dead ones and those that may be, which decides where it runs.
+  AdaptiveGate search[33];
+  AdaptiveGate searchBy[MaxExactLeftOut + 1][33];
   // Its listing, by the positions to leave out besides the dead ones and those that may be.
   AdaptiveGate list[MaxExactLeftOut + 1][33];
 };
@@ -186,7 +201,9 @@ class TreeWalker {
       Descend
     } kind = Dead;
     std::uint32_t excludable = 0;
-    std::int32_t probe = -1;  // the height whose search gate gets the probe
+    // The search gates that get what the walk below costs: the height's, and the one that
+    // decided (or none).
+    AdaptiveGate* probe[2] = {};
     std::uint64_t probeFrom = 0;  // the walk's work when the probe began
   };
 

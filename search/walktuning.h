@@ -52,9 +52,12 @@ struct WalkTuning {
 
   // The search over the searchWords words that demand the most (at most 128 without the large
   // word sets below), above exactLeftOut: it gives up after searchBudget steps (its listing,
-  // below, after listBudget). Auto runs it at a height where the work it saves, measured on
-  // every searchProbeKills-th node it kills (walked anyway; every searchPaysProbeKills-th
-  // where it pays), exceeds its own.
+  // below, after listBudget). Auto runs it where the work it saves, measured on every
+  // searchProbeKills-th node it kills at a height (walked anyway; every searchPaysProbeKills-th
+  // where it pays), exceeds its own: as recorded by the positions to leave out besides the
+  // dead ones and the number of those that may be, once searchGate.probes tries have run
+  // there, and by the height before (on 32/9, 31/8, 30/7, 28/8, 26/8 and 32/10 9-12% faster
+  // than by the height alone; 30/12 and 24/8 2% slower, 28/14 and 22/6 5-10%).
   Gate boundedSearch = Gate::Auto;
   std::uint32_t searchWords = 256;
   std::uint32_t searchBudget = 2048;
