@@ -27,6 +27,9 @@
 // - rest: a node's children from the current one on, tested together as one node.
 // - listed leaves: where the bounded search finds few leaves open under the words it reads, it
 //   lists them all; each is judged by the whole list, and the node needs no walk below it.
+// - shape: of a node's search, the positions its leaves leave out besides the dead ones and
+//   the number of those that may be; the gates of the bounded search and of its listing keep
+//   their records by it.
 //
 // Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.
 #pragma once
