@@ -74,7 +74,9 @@ struct WalkTuning {
   // up to MaxExactWords (256, search/kernels.h) of them instead of 128: a step over the larger
   // word sets costs more, but they leave fewer nodes open. Auto uses them up to the distance
   // largeSetsUpTo: 9-15% faster at 28/8, 29/7, 31/7, 31/8 and 32/8, no slower for N <= 24; at
-  // distance 9 and more 4-30% slower (32/9, 31/9, 30/9, 32/11, 32/12).
+  // distance 9 and more 4-30% slower (32/9, 31/9, 30/9, 32/11, 32/12). Since the search's gates
+  // decide by shape, they gain nothing measurable at distance 8 and less either (26/8, 28/8,
+  // 29/7, 30/7, 31/8, 32/8 within 2% without them); 32/9 is still 17% slower with them.
   Gate largeWordSets = Gate::Auto;
   std::uint32_t largeSetsUpTo = 8;
 
