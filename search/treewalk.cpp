@@ -372,61 +372,17 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   bool searched = false;
   AdaptiveGate* probe[2] = {};
   if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut && !c.onEnd) {
-    AdaptiveGate& gate = record_.search[leftOut];
-    // Outside 0..MaxExactLeftOut the test decides without a search, and the height alone
-    // decides whether it runs.
-    const std::int32_t need = leftOut - BitCount(testDead);
-    const std::int32_t open = BitCount(excludable & ~testDead);
-    const bool searches = need >= 0 && need <= MaxExactLeftOut;
-    AdaptiveGate* cell = searches ? &record_.searchBy[need][open] : nullptr;
-    const AdaptiveGate::Use use = cell != nullptr ? cell->NextWithin(gate) : gate.Next();
-    if (use != AdaptiveGate::Use::Off) {
-      const std::uint64_t before = work_;
-      LeftOutLimits limits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
-                           tuning_.childrenTest};
-      // Its leaves may be listed, and judged each by the whole list, where the walk's range
-      // does not cut the node.
-      std::uint32_t sets[MaxListedLeaves];
-      AdaptiveGate* listGate = nullptr;
-      if (!c.onBegin && searches) {
-        listGate = &record_.list[need][open];
-        if (listGate->Next() == AdaptiveGate::Use::Off) listGate = nullptr;
-      }
-      if (listGate != nullptr) {
-        limits.leafSets = sets;
-        limits.leafCap = tuning_.listCap;
-        limits.leafBudget = tuning_.listBudget;
-      }
-      const LeftOutVerdict verdict =
-          LeftOut(depth + 1, f.kept, shape, testDead, excludable, limits);
-      // A listing pays where it gets to the end; past the cap its steps are mostly lost.
-      if (listGate != nullptr) listGate->Tried(verdict.leafSets >= 0);
-      searched = verdict.open;
-      if (verdict.leafSets >= 0) {
-        searched = ListOpen(c, sets, verdict.leafSets, testDead);
-        if (searched) {
-          gate.Tried(false, work_ - before);
-          if (cell != nullptr) cell->Tried(false, work_ - before);
-          return {Verdict::Listed};
-        }
-      }
-      openChildren = verdict.openChildren;
-      // Where it runs, the first node it kills and one in searchProbeKills after are walked
-      // anyway to learn what it saves; where it only samples, every one.
-      const bool probed =
-          !searched && (use == AdaptiveGate::Use::Sample ||
-                        (tuning_.boundedSearch == Gate::Auto &&
-                         gate.ProbeDue(tuning_.searchProbeKills, tuning_.searchPaysProbeKills)));
-      gate.Tried(!searched, work_ - before);
-      if (cell != nullptr) cell->Tried(!searched, work_ - before);
-      if (!searched && !probed) return {};
-      if (probed) probe[0] = &gate, probe[1] = cell;
-    }
+    const SearchOutcome s = BoundedSearch(c, shape, f.kept, testDead, excludable);
+    if (s.kind == SearchOutcome::Dead) return {};
+    if (s.kind == SearchOutcome::Listed) return {Verdict::Listed};
+    searched = s.kind == SearchOutcome::Open;
+    openChildren = s.openChildren;
+    probe[0] = s.probe[0];
+    probe[1] = s.probe[1];
   }
   deadPositions_[depth + 1] = f.deadChildren;
   forcedIn_[depth + 1] = c.high & ~excludable;
-  // A probe walks the node as if the search had not run.
-  openChildren_[depth + 1] = probe[0] != nullptr ? 0xFFFFFFFFu : openChildren;
+  openChildren_[depth + 1] = openChildren;
   const std::uint64_t probeFrom = work_;
   // After the search has found the node open, a few words seldom reject it all; the exact
   // test's heights are left to it.
@@ -435,6 +391,57 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     return {Verdict::Dead, 0, {probe[0], probe[1]}, probeFrom};
   }
   return {Verdict::Descend, excludable, {probe[0], probe[1]}, probeFrom};
+}
+
+TreeWalker::SearchOutcome TreeWalker::BoundedSearch(const Child& c, const NodeShape& shape,
+                                                     std::uint32_t size, std::uint32_t dead,
+                                                     std::uint32_t excludable) {
+  const std::int32_t leftOut = c.LeftOut();
+  AdaptiveGate& gate = record_.search[leftOut];
+  // Outside 0..MaxExactLeftOut the test decides without a search, and the height alone
+  // decides whether it runs.
+  const std::int32_t need = leftOut - BitCount(dead);
+  const std::int32_t open = BitCount(excludable & ~dead);
+  const bool searches = need >= 0 && need <= MaxExactLeftOut;
+  AdaptiveGate* cell = searches ? &record_.searchBy[need][open] : nullptr;
+  const AdaptiveGate::Use use = cell != nullptr ? cell->NextWithin(gate) : gate.Next();
+  if (use == AdaptiveGate::Use::Off) return {};
+  const std::uint64_t before = work_;
+  LeftOutLimits limits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
+                       tuning_.childrenTest};
+  // Its leaves may be listed, and judged each by the whole list, where the walk's range does
+  // not cut the node.
+  std::uint32_t sets[MaxListedLeaves];
+  AdaptiveGate* listGate = nullptr;
+  if (!c.onBegin && searches) {
+    listGate = &record_.list[need][open];
+    if (listGate->Next() == AdaptiveGate::Use::Off) listGate = nullptr;
+  }
+  if (listGate != nullptr) {
+    limits.leafSets = sets;
+    limits.leafCap = tuning_.listCap;
+    limits.leafBudget = tuning_.listBudget;
+  }
+  const LeftOutVerdict verdict = LeftOut(c.depth + 1, size, shape, dead, excludable, limits);
+  // A listing pays where it gets to the end; past the cap its steps are mostly lost.
+  if (listGate != nullptr) listGate->Tried(verdict.leafSets >= 0);
+  bool found = verdict.open;
+  if (verdict.leafSets >= 0) found = ListOpen(c, sets, verdict.leafSets, dead);
+  // Where it runs, the first node it kills and one in searchProbeKills after are walked
+  // anyway to learn what it saves; where it only samples, every one.
+  const bool probed =
+      !found && (use == AdaptiveGate::Use::Sample ||
+                 (tuning_.boundedSearch == Gate::Auto &&
+                  gate.ProbeDue(tuning_.searchProbeKills, tuning_.searchPaysProbeKills)));
+  gate.Tried(!found, work_ - before);
+  if (cell != nullptr) cell->Tried(!found, work_ - before);
+  if (found) {
+    if (verdict.leafSets >= 0) return {SearchOutcome::Listed};
+    return {SearchOutcome::Open, verdict.openChildren};
+  }
+  // A probe walks the node as if the search had not run.
+  if (probed) return {SearchOutcome::Probed, 0xFFFFFFFFu, {&gate, cell}};
+  return {SearchOutcome::Dead};
 }
 
 bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {

@@ -219,6 +219,17 @@ class TreeWalker {
   void NextSource(std::uint32_t depth, std::uint32_t seenBefore);
   // The filter of the child's list and the tests that read it.
   Verdict JudgeList(const Child& c);
+  // The bounded search of a child its filter left open, where its gates say so, over the
+  // first `size` words of its list: not run, its node dead, its open leaves listed (listed_),
+  // open (with the children that may hold an open leaf), or killed but to be walked anyway
+  // (probe: the gates that get what the walk below costs).
+  struct SearchOutcome {
+    enum Kind { NotRun, Dead, Listed, Open, Probed } kind = NotRun;
+    std::uint32_t openChildren = 0xFFFFFFFFu;
+    AdaptiveGate* probe[2] = {};
+  };
+  SearchOutcome BoundedSearch(const Child& c, const NodeShape& shape, std::uint32_t size,
+                              std::uint32_t dead, std::uint32_t excludable);
 
   // The leaf enumerators: each hands out, in order, the open leaves of its child and knows
   // when the first accepted one rejects all the others. False when the survivors are full.
