@@ -369,16 +369,12 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     if (!verdict.open) return {};
     openChildren = verdict.openChildren;
   }
-  bool searched = false;
-  AdaptiveGate* probe[2] = {};
+  SearchOutcome s;
   if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut && !c.onEnd) {
-    const SearchOutcome s = BoundedSearch(c, shape, f.kept, testDead, excludable);
+    s = BoundedSearch(c, shape, f.kept, testDead, excludable);
     if (s.kind == SearchOutcome::Dead) return {};
     if (s.kind == SearchOutcome::Listed) return {Verdict::Listed};
-    searched = s.kind == SearchOutcome::Open;
     openChildren = s.openChildren;
-    probe[0] = s.probe[0];
-    probe[1] = s.probe[1];
   }
   deadPositions_[depth + 1] = f.deadChildren;
   forcedIn_[depth + 1] = c.high & ~excludable;
@@ -386,11 +382,11 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   const std::uint64_t probeFrom = work_;
   // After the search has found the node open, a few words seldom reject it all; the exact
   // test's heights are left to it.
-  if (!searched && leftOut > tuning_.exactLeftOut &&
+  if (s.kind != SearchOutcome::Open && leftOut > tuning_.exactLeftOut &&
       Covered(depth + 1, c.prefix, c.high & ~f.deadChildren)) {
-    return {Verdict::Dead, 0, {probe[0], probe[1]}, probeFrom};
+    return {Verdict::Dead, 0, {s.probe[0], s.probe[1]}, probeFrom};
   }
-  return {Verdict::Descend, excludable, {probe[0], probe[1]}, probeFrom};
+  return {Verdict::Descend, excludable, {s.probe[0], s.probe[1]}, probeFrom};
 }
 
 TreeWalker::SearchOutcome TreeWalker::BoundedSearch(const Child& c, const NodeShape& shape,
