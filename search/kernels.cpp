@@ -9,8 +9,12 @@ namespace {
 
 // Builds without the x86 kernels (other CPUs, or CD_X86_KERNELS off) have only the portable one.
 #if CD_X86_KERNELS
+// The AVX2 kernel also takes the bit instructions that came with it (BMI1, BMI2, LZCNT): the
+// exact test's bit loops are 3% faster with them.
 bool CpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                          __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                          __builtin_cpu_supports("lzcnt");
   return has;
 }
 

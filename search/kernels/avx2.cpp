@@ -8,7 +8,7 @@
 
 #include "search/kernels/isa.h"
 
-#define CD_AVX2 __attribute__((target("avx2,popcnt")))
+#define CD_AVX2 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt")))
 
 namespace cdist {
 
@@ -50,7 +50,7 @@ CD_AVX2 inline std::int32_t BitCount(std::uint32_t v) {
 
 // The exact test, compiled for this instruction set.
 #pragma GCC push_options
-#pragma GCC target("avx2,popcnt")
+#pragma GCC target("avx2,popcnt,bmi,bmi2,lzcnt")
 // The large word sets test emptiness with one instruction.
 #define CD_WORD_SETS_AVX2 1
 #include "search/kernels/leftout.h"
