@@ -711,6 +711,12 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
   }
 }
 
+// A budget of LeftOutLimits as the searches count it down: signed, so that one past its end
+// shows, and so at most 2^31 - 1 steps.
+inline std::int32_t StepBudget(std::uint32_t steps) {
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(steps, 0x7FFFFFFFu));
+}
+
 // The search of a test and its children test, over the words added by `add`.
 template <class WordBits, typename Add>
 LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t* wanted,
@@ -721,14 +727,12 @@ LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t
   p.need = need;
   p.open = open;
   add(positions, wanted, count, p);
-  const std::int32_t start =
-      static_cast<std::int32_t>(std::min<std::uint32_t>(limits.budget, 0x7FFFFFFFu));
+  const std::int32_t start = StepBudget(limits.budget);
   std::int32_t budget = start;
   LeftOutVerdict verdict;
   std::uint32_t leftOut = 0;
   if (limits.leafSets != nullptr) {
-    const std::int32_t listStart =
-        static_cast<std::int32_t>(std::min<std::uint32_t>(limits.leafBudget, 0x7FFFFFFFu));
+    const std::int32_t listStart = StepBudget(limits.leafBudget);
     LeafSetSink sink{limits.leafSets, limits.leafCap, 0, listStart};
     if (p.demands.demand[p.need + 1] == 0) {
       ListLeftOutAtMost<MaxExactLeftOut, WordBits>(p.need, p.words, p.demands.demand,
