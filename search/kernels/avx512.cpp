@@ -5,6 +5,9 @@
 
 #include <immintrin.h>
 
+#include <bit>
+#include <cstring>
+
 #include "search/kernels/isa.h"
 
 #define CD_AVX512 __attribute__((target("avx512f,avx512vpopcntdq,popcnt")))
@@ -31,11 +34,24 @@ CD_AVX512 inline void BestLane(__m512i gains, __m512i words, std::int32_t& gain,
       _mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_maskz_compress_epi32(at, words))));
 }
 
-// Tests: the killer and the tight words. Without them (the keep filter) the split filter of
-// the AVX2 kernel that this one borrows skips them as well.
-template <bool Tests>
+// The kept lanes of `y` to `out`, lowest first; returns how many. The compress stays in a
+// register: its store form is slow on some CPUs.
+CD_AVX512 inline std::uint32_t StoreKept(std::uint32_t* out, __mmask16 keep, __m512i y) {
+  const auto count = static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  _mm512_mask_storeu_epi32(out, static_cast<__mmask16>((1u << count) - 1u),
+                           _mm512_maskz_compress_epi32(keep, y));
+  return count;
+}
+
+// Tests: the killer and the tight words. Later: the words that the later children's node
+// keeps (`later`: the node's parent with the positions from the next child on) go, in place,
+// to the front of `laterOut` as well; Gap where that node lacks some of the node's free
+// positions.
+template <bool Tests, bool Later = false, bool Gap = false>
 CD_AVX512 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                                std::uint32_t* out) {
+                                std::uint32_t* out, const NodeShape* later = nullptr,
+                                std::uint32_t* laterOut = nullptr,
+                                std::uint32_t* laterKept = nullptr) {
   const __m512i prefix = _mm512_set1_epi32(static_cast<int>(node.prefix));
   const __m512i high = _mm512_set1_epi32(static_cast<int>(node.high));
   const __m512i remaining = _mm512_set1_epi32(node.remaining);
@@ -47,6 +63,12 @@ CD_AVX512 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const 
   __m512i dead = zero;
   __m512i excludable = _mm512_set1_epi32(-1);
   std::uint32_t kept = 0;
+  // The parent's prefix lacks the node's last position, which a word holds or not.
+  const int last = Later ? 31 - std::countl_zero(node.prefix) : 0;
+  const __m512i laterGap =
+      Later ? _mm512_set1_epi32(static_cast<int>(node.high & ~later->high)) : zero;
+  const __m512i laterRemaining = Later ? _mm512_set1_epi32(later->remaining) : zero;
+  std::uint32_t keptLater = 0;
   for (std::uint32_t i = 0; i < n; i += 16) {
     // The last step reads only the words that are there.
     const __mmask16 valid = TailMask(n - i);
@@ -54,12 +76,23 @@ CD_AVX512 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const 
     const __m512i dist = _mm512_popcnt_epi32(_mm512_xor_si512(y, prefix));
     const __m512i h = _mm512_popcnt_epi32(_mm512_and_si512(y, high));
     const __m512i base = _mm512_add_epi32(dist, remaining);
-    const __m512i spare = _mm512_sub_epi32(_mm512_add_epi32(h, remaining), freeCount);
-    const __m512i forced = _mm512_max_epi32(zero, spare);
-    const __m512i farthest = _mm512_sub_epi32(base, _mm512_slli_epi32(forced, 1));
     if constexpr (Tests) {
+      const __m512i spare = _mm512_sub_epi32(_mm512_add_epi32(h, remaining), freeCount);
+      const __m512i forced = _mm512_max_epi32(zero, spare);
+      const __m512i farthest = _mm512_sub_epi32(base, _mm512_slli_epi32(forced, 1));
       const __mmask16 kill = _mm512_mask_cmplt_epi32_mask(valid, farthest, distance);
-      if (kill != 0) return {0, i + static_cast<std::uint32_t>(__builtin_ctz(kill)), 0};
+      if (kill != 0) {
+        std::uint32_t killer = i + static_cast<std::uint32_t>(__builtin_ctz(kill));
+        if constexpr (Later) {
+          // The words from this step on stay, unsplit, after those kept so far.
+          if (keptLater != i) {
+            std::memmove(laterOut + keptLater, in + i, (n - i) * sizeof(std::uint32_t));
+          }
+          killer = keptLater + (killer - i);
+          *laterKept = keptLater + (n - i);
+        }
+        return {0, killer, 0};
+      }
       // Tight: the leaves that y lets through take every free position outside y.
       const __mmask16 tight = _mm512_mask_cmplt_epi32_mask(valid, farthest, tightLimit) &
                               _mm512_cmpge_epi32_mask(spare, zero);
@@ -70,11 +103,38 @@ CD_AVX512 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const 
     const __m512i nearest =
         _mm512_sub_epi32(base, _mm512_slli_epi32(_mm512_min_epi32(h, remaining), 1));
     const __mmask16 keep = _mm512_mask_cmplt_epi32_mask(valid, nearest, distance);
-    _mm512_mask_compressstoreu_epi32(out + kept, keep, y);
-    kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+    kept += StoreKept(out + kept, keep, y);
+    if constexpr (Later) {
+      const __m512i holdsLast = _mm512_and_si512(_mm512_srli_epi32(y, static_cast<unsigned>(last)),
+                                                 _mm512_set1_epi32(1));
+      const __m512i distLater = _mm512_add_epi32(_mm512_sub_epi32(dist, _mm512_set1_epi32(1)),
+                                                 _mm512_slli_epi32(holdsLast, 1));
+      const __m512i hLater =
+          Gap ? _mm512_sub_epi32(h, _mm512_popcnt_epi32(_mm512_and_si512(y, laterGap))) : h;
+      const __m512i nearestLater =
+          _mm512_sub_epi32(_mm512_add_epi32(distLater, laterRemaining),
+                           _mm512_slli_epi32(_mm512_min_epi32(hLater, laterRemaining), 1));
+      const __mmask16 keepLater = _mm512_mask_cmplt_epi32_mask(valid, nearestLater, distance);
+      // In place: the store ends within the words this step has read.
+      keptLater += StoreKept(laterOut + keptLater, keepLater, y);
+    }
   }
+  if constexpr (Later) *laterKept = keptLater;
   return {kept, NoKiller, static_cast<std::uint32_t>(_mm512_reduce_or_epi32(dead)),
           static_cast<std::uint32_t>(_mm512_reduce_and_epi32(excludable))};
+}
+
+CD_AVX512 FilterResult SplitFilter(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
+                                   std::uint32_t* out, bool full, const NodeShape& later,
+                                   std::uint32_t& laterKept) {
+  // The later children's node holds the child's free positions but, where children were
+  // passed over, a gap before the next one.
+  if ((node.high & ~later.high) != 0) {
+    return full ? FilterAs<true, true, true>(words, n, node, out, &later, words, &laterKept)
+                : FilterAs<false, true, true>(words, n, node, out, &later, words, &laterKept);
+  }
+  return full ? FilterAs<true, true>(words, n, node, out, &later, words, &laterKept)
+              : FilterAs<false, true>(words, n, node, out, &later, words, &laterKept);
 }
 
 CD_AVX512 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
@@ -179,14 +239,79 @@ CD_AVX512 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, 
   return smallest == 0xFFFFFFFFu ? PairDistanceNone : smallest + 1;
 }
 
+// The words that demand something, sixteen a step, kept ones moved to the front; their grades
+// as bytes.
+template <bool AnyDead>
+CD_AVX512 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n,
+                                          const NodeShape& node, std::uint32_t dead,
+                                          std::uint32_t openPositions, std::int32_t needed,
+                                          std::uint32_t* positions, std::uint32_t* wanted,
+                                          std::uint32_t* grades) {
+  const __m512i prefix = _mm512_set1_epi32(static_cast<int>(node.prefix));
+  const __m512i high = _mm512_set1_epi32(static_cast<int>(node.high));
+  const __m512i deadV = _mm512_set1_epi32(static_cast<int>(dead));
+  const __m512i open = _mm512_set1_epi32(static_cast<int>(openPositions));
+  const __m512i offset = _mm512_set1_epi32(node.remaining - node.distance);
+  const __m512i need = _mm512_set1_epi32(needed);
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i scale = _mm512_set1_epi32(63);
+  auto* gradeBytes = reinterpret_cast<std::uint8_t*>(grades);
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < n; i += 16) {
+    const __mmask16 valid = TailMask(n - i);
+    const __m512i y = _mm512_maskz_loadu_epi32(valid, in + i);
+    __m512i demand = _mm512_sub_epi32(
+        _mm512_popcnt_epi32(_mm512_and_si512(y, high)),
+        _mm512_srai_epi32(
+            _mm512_add_epi32(_mm512_popcnt_epi32(_mm512_xor_si512(y, prefix)), offset), 1));
+    if (AnyDead) demand = _mm512_sub_epi32(demand, _mm512_popcnt_epi32(_mm512_and_si512(y, deadV)));
+    const __m512i held = _mm512_and_si512(y, open);
+    const __m512i heldCount = _mm512_popcnt_epi32(held);
+    const __mmask16 wants = _mm512_mask_cmpgt_epi32_mask(valid, demand, zero);
+    const __mmask16 unmet = _mm512_cmpgt_epi32_mask(demand, need) |
+                            _mm512_cmpgt_epi32_mask(demand, heldCount);
+    if ((wants & unmet) != 0) return -1;
+    StoreKept(positions + count, wants, held);
+    StoreKept(wanted + count, wants, demand);
+    // The grade 63 * demand / |held|, exact in single precision: a quotient of numbers this
+    // small lies at least 1/32 from the next integer.
+    const __m512 ratio =
+        _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_mullo_epi32(demand, scale)),
+                      _mm512_cvtepi32_ps(_mm512_max_epi32(heldCount, one)));
+    const __m512i grade = _mm512_maskz_compress_epi32(wants, _mm512_cvttps_epi32(ratio));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(gradeBytes + count), _mm512_cvtepi32_epi8(grade));
+    count += static_cast<std::uint32_t>(_mm_popcnt_u32(wants));
+  }
+  // The cut reads whole vectors: what lies past the last grade counts as grade 0.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(gradeBytes + count), _mm256_setzero_si256());
+  return static_cast<std::int32_t>(count);
+}
+
+CD_AVX512 std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
+                                        const NodeShape& node, std::uint32_t dead,
+                                        std::uint32_t open, std::int32_t need,
+                                        std::uint32_t* positions, std::uint32_t* wanted,
+                                        std::uint32_t* grades) {
+  return dead != 0
+             ? ScanLeftOutWordsAs<true>(in, n, node, dead, open, need, positions, wanted, grades)
+             : ScanLeftOutWordsAs<false>(in, n, node, dead, open, need, positions, wanted, grades);
+}
+
+LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                           std::uint32_t dead, std::uint32_t excludable,
+                           const LeftOutLimits& limits, std::uint32_t* scratch) {
+  return Avx2LeftOutOpenWith(ScanLeftOutWords, in, n, node, dead, excludable, limits, scratch);
+}
+
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
-  // The exact test is mostly scalar work: the AVX2 copy serves, and so does the AVX2 split
-  // filter, so this kernel is chosen only where the CPU has AVX2 as well.
+  // The exact test's search is scalar work: the AVX2 copy serves, over the words this
+  // kernel's scan finds, so this kernel is chosen only where the CPU has AVX2 as well.
   static const KernelOps ops{
       Kernel::Avx512,           "avx512",  Filter,       KeepFilter, OpenPositions, Covered,
-      Avx2Kernel().leftOutOpen, AnyCloser, PairDistances, Avx2Kernel().splitFilter};
+      LeftOutOpen,  AnyCloser, PairDistances, SplitFilter};
   return ops;
 }
 
