@@ -21,7 +21,8 @@ bool CpuHasAvx2() {
 // The AVX-512 kernel borrows the AVX2 one's exact test.
 bool CpuHasAvx512() {
   static const bool has = CpuHasAvx2() && __builtin_cpu_supports("avx512f") &&
-                          __builtin_cpu_supports("avx512vpopcntdq");
+                          __builtin_cpu_supports("avx512vpopcntdq") &&
+                          __builtin_cpu_supports("avx512bw");
   return has;
 }
 #else

@@ -647,11 +647,12 @@ CD_AVX2 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, st
 
 }  // namespace
 
-CD_AVX2 LeftOutVerdict Avx2LeftOutOpenWith(LeftOutScan scan, const std::uint32_t* in,
-                                           std::uint32_t n, const NodeShape& node,
-                                           std::uint32_t dead, std::uint32_t excludable,
-                                           const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, scan, KeepMostDemanding8,
+CD_AVX2 LeftOutVerdict Avx2LeftOutOpenWith(LeftOutScan scan, LeftOutKeep keep,
+                                           const std::uint32_t* in, std::uint32_t n,
+                                           const NodeShape& node, std::uint32_t dead,
+                                           std::uint32_t excludable, const LeftOutLimits& limits,
+                                           std::uint32_t* scratch) {
+  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, scan, keep,
                       [](auto&&... a) CD_AVX2 { AddLeftOutWords8(a...); });
 }
 

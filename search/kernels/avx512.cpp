@@ -1,4 +1,4 @@
-// @brief The AVX-512 kernel: sixteen words per step, VPOPCNTD and compressing stores.
+// @brief The AVX-512 kernel: sixteen words per step, VPOPCNTD and compresses.
 // GCC 12 warns about the undefined vectors inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -10,7 +10,7 @@
 
 #include "search/kernels/isa.h"
 
-#define CD_AVX512 __attribute__((target("avx512f,avx512vpopcntdq,popcnt")))
+#define CD_AVX512 __attribute__((target("avx512f,avx512bw,avx512vpopcntdq,popcnt,bmi2")))
 
 namespace cdist {
 
@@ -18,6 +18,10 @@ namespace {
 
 CD_AVX512 inline __mmask16 TailMask(std::uint32_t left) {
   return static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
+}
+
+CD_AVX512 inline __mmask64 TailMask64(std::uint32_t left) {
+  return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1u;
 }
 
 // The lane with the largest gain, as (gain, word); gains of 0 or less count as none.
@@ -298,10 +302,74 @@ CD_AVX512 std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n
              : ScanLeftOutWordsAs<false>(in, n, node, dead, open, need, positions, wanted, grades);
 }
 
+// How many of the grades (bytes, zeros past the last one) are at least `least`, 1 to 63.
+CD_AVX512 std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t count,
+                                   std::uint32_t least) {
+  const __m512i below = _mm512_set1_epi8(static_cast<char>(least - 1));
+  std::uint32_t from = 0;
+  for (std::uint32_t i = 0; i < count; i += 64) {
+    const __m512i g = _mm512_maskz_loadu_epi8(TailMask64(count - i), grades + i);
+    from += static_cast<std::uint32_t>(_mm_popcnt_u64(_mm512_cmpgt_epu8_mask(g, below)));
+  }
+  return from;
+}
+
+// The same words as the AVX2 cut: its grade found by halving the range with a count of those
+// at least so high, then every word above it and the first ones at it, 64 grades a step.
+CD_AVX512 std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
+                                          const std::uint32_t* grades, std::uint32_t count,
+                                          std::uint32_t maxWords) {
+  if (count <= maxWords) return count;
+  const auto* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
+  // More than maxWords words have a grade of at least `low`, at most maxWords (`above` of
+  // them) one of at least `high`.
+  std::uint32_t low = 0;
+  std::uint32_t high = 64;
+  std::uint32_t above = 0;
+  while (high - low > 1) {
+    const std::uint32_t mid = (low + high) / 2;
+    const std::uint32_t from = GradesFrom(gradeBytes, count, mid);
+    if (from > maxWords) {
+      low = mid;
+    } else {
+      high = mid;
+      above = from;
+    }
+  }
+  const __m512i cut = _mm512_set1_epi8(static_cast<char>(low));
+  std::uint32_t room = maxWords - above;
+  std::uint32_t kept = 0;
+  // The store of a step ends within the words it has read, so nothing unread is overwritten.
+  for (std::uint32_t i = 0; i < count && kept < maxWords; i += 64) {
+    const __mmask64 valid = TailMask64(count - i);
+    const __m512i g = _mm512_maskz_loadu_epi8(valid, gradeBytes + i);
+    std::uint64_t at = _mm512_mask_cmpeq_epu8_mask(valid, g, cut);
+    const auto atCount = static_cast<std::uint32_t>(_mm_popcnt_u64(at));
+    if (atCount <= room) {
+      room -= atCount;
+    } else {
+      // The first `room` of them.
+      at = _pdep_u64(room == 0 ? 0 : ~std::uint64_t{0} >> (64 - room), at);
+      room = 0;
+    }
+    const std::uint64_t keep = _mm512_cmpgt_epu8_mask(g, cut) | at;
+    for (std::uint32_t k = 0; k < 64 && i + k < count; k += 16) {
+      const auto sixteen = static_cast<__mmask16>(keep >> k);
+      const __mmask16 there = TailMask(count - i - k);
+      const __m512i held = _mm512_maskz_loadu_epi32(there, positions + i + k);
+      const __m512i demand = _mm512_maskz_loadu_epi32(there, wanted + i + k);
+      StoreKept(positions + kept, sixteen, held);
+      kept += StoreKept(wanted + kept, sixteen, demand);
+    }
+  }
+  return kept;
+}
+
 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                            std::uint32_t dead, std::uint32_t excludable,
                            const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return Avx2LeftOutOpenWith(ScanLeftOutWords, in, n, node, dead, excludable, limits, scratch);
+  return Avx2LeftOutOpenWith(ScanLeftOutWords, KeepMostDemanding, in, n, node, dead, excludable,
+                             limits, scratch);
 }
 
 }  // namespace

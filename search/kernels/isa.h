@@ -19,8 +19,15 @@ typedef std::int32_t (*LeftOutScan)(const std::uint32_t* in, std::uint32_t n,
                                     std::uint32_t* positions, std::uint32_t* wanted,
                                     std::uint32_t* grades);
 
-// The AVX2 exact test over the words that `scan` finds.
-LeftOutVerdict Avx2LeftOutOpenWith(LeftOutScan scan, const std::uint32_t* in, std::uint32_t n,
+// Keeps, in order, the maxWords words of the highest grades (of equal ones the earlier), of
+// more than maxWords; returns how many that is.
+typedef std::uint32_t (*LeftOutKeep)(std::uint32_t* positions, std::uint32_t* wanted,
+                                     const std::uint32_t* grades, std::uint32_t count,
+                                     std::uint32_t maxWords);
+
+// The AVX2 exact test over the words that `scan` finds and `keep` cuts down.
+LeftOutVerdict Avx2LeftOutOpenWith(LeftOutScan scan, LeftOutKeep keep, const std::uint32_t* in,
+                                   std::uint32_t n,
                                    const NodeShape& node, std::uint32_t dead,
                                    std::uint32_t excludable, const LeftOutLimits& limits,
                                    std::uint32_t* scratch);
