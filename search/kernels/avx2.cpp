@@ -647,15 +647,6 @@ CD_AVX2 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, st
 
 }  // namespace
 
-CD_AVX2 LeftOutVerdict Avx2LeftOutOpenWith(LeftOutScan scan, LeftOutKeep keep,
-                                           const std::uint32_t* in, std::uint32_t n,
-                                           const NodeShape& node, std::uint32_t dead,
-                                           std::uint32_t excludable, const LeftOutLimits& limits,
-                                           std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, scan, keep,
-                      [](auto&&... a) CD_AVX2 { AddLeftOutWords8(a...); });
-}
-
 const KernelOps& Avx2Kernel() {
   static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,    KeepFilter,    OpenPositions,
                              Covered,      LeftOutOpen, AnyCloser, PairDistances, SplitFilter};

@@ -10,7 +10,10 @@
 
 #include "search/kernels/isa.h"
 
-#define CD_AVX512 __attribute__((target("avx512f,avx512bw,avx512vpopcntdq,popcnt,bmi2")))
+// With the AVX2 kernel's sets too: the exact test's word sets test emptiness with them, and
+// the kernel runs only where the CPU has both.
+#define CD_AVX512 \
+  __attribute__((target("avx512f,avx512bw,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,lzcnt")))
 
 namespace cdist {
 
@@ -23,6 +26,27 @@ CD_AVX512 inline __mmask16 TailMask(std::uint32_t left) {
 CD_AVX512 inline __mmask64 TailMask64(std::uint32_t left) {
   return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1u;
 }
+
+CD_AVX512 inline std::int32_t BitCount(std::uint32_t v) {
+  return static_cast<std::int32_t>(_mm_popcnt_u32(v));
+}
+
+}  // namespace
+}  // namespace cdist
+
+// The exact test, compiled for this instruction set.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,lzcnt")
+#define CD_WORD_SETS_AVX2 1
+// The positions every word of a set holds, from sixteen words a step.
+#define CD_HELD_BY_ALL_AVX512 1
+#include "search/kernels/leftout.h"
+#undef CD_HELD_BY_ALL_AVX512
+#undef CD_WORD_SETS_AVX2
+#pragma GCC pop_options
+
+namespace cdist {
+namespace {
 
 // The lane with the largest gain, as (gain, word); gains of 0 or less count as none.
 CD_AVX512 inline void BestLane(__m512i gains, __m512i words, std::int32_t& gain,
@@ -292,7 +316,7 @@ CD_AVX512 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t
   return static_cast<std::int32_t>(count);
 }
 
-CD_AVX512 std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
+CD_AVX512 std::int32_t ScanLeftOutWords16(const std::uint32_t* in, std::uint32_t n,
                                         const NodeShape& node, std::uint32_t dead,
                                         std::uint32_t open, std::int32_t need,
                                         std::uint32_t* positions, std::uint32_t* wanted,
@@ -316,7 +340,7 @@ CD_AVX512 std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t cou
 
 // The same words as the AVX2 cut: its grade found by halving the range with a count of those
 // at least so high, then every word above it and the first ones at it, 64 grades a step.
-CD_AVX512 std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
+CD_AVX512 std::uint32_t KeepMostDemanding16(std::uint32_t* positions, std::uint32_t* wanted,
                                           const std::uint32_t* grades, std::uint32_t count,
                                           std::uint32_t maxWords) {
   if (count <= maxWords) return count;
@@ -365,18 +389,80 @@ CD_AVX512 std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_
   return kept;
 }
 
+// Four vectors of sixteen bytes as one.
+CD_AVX512 inline __m512i Join(const __m128i* parts) {
+  __m512i v = _mm512_castsi128_si512(parts[0]);
+  v = _mm512_inserti32x4(v, parts[1], 1);
+  v = _mm512_inserti32x4(v, parts[2], 2);
+  return _mm512_inserti32x4(v, parts[3], 3);
+}
+
+// The words of a test as bytes, 64 words a vector: each byte of their positions, their demand
+// and their spare positions; then each bit set from one compare of those bytes.
+template <class WordBits>
+CD_AVX512 void AddLeftOutWords16(const std::uint32_t* positions, const std::uint32_t* wanted,
+                                 std::uint32_t count, LeftOutProblem<WordBits>& p) {
+  if (count == 0) {
+    ClearHolders(p);
+    return;
+  }
+  constexpr std::uint32_t MaxBlocks = WordSetSize<WordBits> / 64;
+  const std::uint32_t blocks = (count + 63) / 64;
+  __m512i planes[4][MaxBlocks], demand[MaxBlocks], spare[MaxBlocks];
+  for (std::uint32_t k = 0; k < blocks; ++k) {
+    __m128i parts[4][4], d[4], s[4];
+    for (std::uint32_t c = 0; c < 4; ++c) {
+      // Lanes past the end load as zero: no positions, no demand, no slack.
+      const std::uint32_t from = 64 * k + 16 * c;
+      const __mmask16 there = from < count ? TailMask(count - from) : 0;
+      const __m512i held = _mm512_maskz_loadu_epi32(there, positions + from);
+      const __m512i want = _mm512_maskz_loadu_epi32(there, wanted + from);
+      for (std::uint32_t b = 0; b < 4; ++b) {
+        parts[b][c] = _mm512_cvtepi32_epi8(_mm512_srli_epi32(held, 8 * b));
+      }
+      d[c] = _mm512_cvtepi32_epi8(want);
+      s[c] = _mm512_cvtepi32_epi8(_mm512_sub_epi32(_mm512_popcnt_epi32(held), want));
+    }
+    for (std::uint32_t b = 0; b < 4; ++b) planes[b][k] = Join(parts[b]);
+    demand[k] = Join(d);
+    spare[k] = Join(s);
+  }
+  std::copy(positions, positions + std::min(count, WordSetSize<WordBits>), p.words.positionsOf);
+  const auto setOf = [&](auto&& laneOf) CD_AVX512 {
+    std::uint64_t lanes[MaxExactWords / 64] = {};
+    for (std::uint32_t k = 0; k < blocks; ++k) lanes[k] = laneOf(k);
+    return FromLanes<WordBits>(lanes);
+  };
+  for (std::int32_t j = 1; j <= p.need; ++j) {
+    const __m512i below = _mm512_set1_epi8(static_cast<char>(j - 1));
+    p.demands.demand[j] =
+        setOf([&](std::uint32_t k) CD_AVX512 { return _mm512_cmpgt_epi8_mask(demand[k], below); });
+  }
+  for (std::int32_t j = 1; j <= SlackLevels; ++j) {
+    const __m512i below = _mm512_set1_epi8(static_cast<char>(j - 1));
+    p.demands.slack[j] =
+        setOf([&](std::uint32_t k) CD_AVX512 { return _mm512_cmpgt_epi8_mask(spare[k], below); });
+  }
+  // Every word of the test holds an open position.
+  const int top = 31 - std::countl_zero(p.open);
+  for (int q = std::countr_zero(p.open); q <= top; ++q) {
+    const __m512i bit = _mm512_set1_epi8(static_cast<char>(1u << (q % 8)));
+    p.words.holders[q] = setOf(
+        [&](std::uint32_t k) CD_AVX512 { return _mm512_test_epi8_mask(planes[q / 8][k], bit); });
+  }
+}
+
 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                            std::uint32_t dead, std::uint32_t excludable,
                            const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return Avx2LeftOutOpenWith(ScanLeftOutWords, KeepMostDemanding, in, n, node, dead, excludable,
-                             limits, scratch);
+  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords16,
+                      KeepMostDemanding16, [](auto&&... a) CD_AVX512 { AddLeftOutWords16(a...); });
 }
 
 }  // namespace
 
 const KernelOps& Avx512Kernel() {
-  // The exact test's search is scalar work: the AVX2 copy serves, over the words this
-  // kernel's scan finds, so this kernel is chosen only where the CPU has AVX2 as well.
+  // Chosen only where the CPU has AVX2 as well (CD_AVX512).
   static const KernelOps ops{
       Kernel::Avx512,           "avx512",  Filter,       KeepFilter, OpenPositions, Covered,
       LeftOutOpen,  AnyCloser, PairDistances, SplitFilter};

@@ -153,6 +153,36 @@ inline WordBits LeastSpare(WordBits wanting, const WordBits* slack) {
   return least != 0 ? least : wanting;
 }
 
+// Of `candidates`, those that may be held by every word of `set`: with vectors to and the
+// words' positions at once (CD_HELD_BY_ALL_AVX512), exactly those; else all, for the caller's
+// own test of each.
+template <class WordBits>
+inline std::uint32_t MayHoldAll(const LeftOutWords<WordBits>&, WordBits, std::uint32_t candidates) {
+  return candidates;
+}
+#if defined(CD_HELD_BY_ALL_AVX512)
+template <>
+inline std::uint32_t MayHoldAll<SmallWordSet>(const LeftOutWords<SmallWordSet>& words,
+                                             SmallWordSet set, std::uint32_t candidates) {
+  // Sixteen words a vector; a word outside the set ands all ones.
+  const auto low = static_cast<std::uint64_t>(set);
+  const auto high = static_cast<std::uint64_t>(set >> 64);
+  const std::uint32_t* p = words.positionsOf;
+  const __m512i all = _mm512_set1_epi32(-1);
+  __m512i a = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(low), p);
+  __m512i b = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(low >> 16), p + 16);
+  __m512i c = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(high), p + 64);
+  __m512i d = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(high >> 16), p + 80);
+  a = _mm512_mask_and_epi32(a, static_cast<__mmask16>(low >> 32), a, _mm512_loadu_si512(p + 32));
+  b = _mm512_mask_and_epi32(b, static_cast<__mmask16>(low >> 48), b, _mm512_loadu_si512(p + 48));
+  c = _mm512_mask_and_epi32(c, static_cast<__mmask16>(high >> 32), c, _mm512_loadu_si512(p + 96));
+  d = _mm512_mask_and_epi32(d, static_cast<__mmask16>(high >> 48), d,
+                            _mm512_loadu_si512(p + 112));
+  const __m512i held = _mm512_and_si512(_mm512_and_si512(a, b), _mm512_and_si512(c, d));
+  return candidates & static_cast<std::uint32_t>(_mm512_reduce_and_epi32(held));
+}
+#endif
+
 // Whether two more positions can be left out of `open` so that the words of `wanting` get one
 // each and those of `twice` two (none demands more), with `slack` as in Demands. On a "yes",
 // `leftOut` gains them.
@@ -168,8 +198,9 @@ inline bool LeaveOutTwo(const LeftOutWords<WordBits>& words, WordBits wanting, W
   }
   // One of them is a position of that word; the other must be held by every word that the
   // first leaves wanting, and by every word that demands two.
-  for (std::uint32_t first = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
-       first != 0; first &= first - 1) {
+  const std::uint32_t firsts = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+  for (std::uint32_t first = twice != 0 ? MayHoldAll(words, twice, firsts) : firsts; first != 0;
+       first &= first - 1) {
     const std::int32_t q = std::countr_zero(first);
     const WordBits held = words.holders[q];
     if ((twice & ~held) != 0) continue;
@@ -181,8 +212,8 @@ inline bool LeaveOutTwo(const LeftOutWords<WordBits>& words, WordBits wanting, W
       leftOut |= (1u << q) | (others & (0u - others));
       return true;
     }
-    for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & others; second != 0;
-         second &= second - 1) {
+    for (std::uint32_t second = MayHoldAll(words, rest, words.positionsOf[LowestWord(rest)] & others);
+         second != 0; second &= second - 1) {
       if ((rest & ~words.holders[std::countr_zero(second)]) == 0) {
         leftOut |= (1u << q) | (second & (0u - second));
         return true;
@@ -310,8 +341,9 @@ bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const
   } else if constexpr (Need == 1) {
     // One position left to leave out: one of that word's that every word still demanding one
     // holds.
-    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open; e != 0;
-         e &= e - 1) {
+    for (std::uint32_t e = MayHoldAll(
+             words, wanting, words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open);
+         e != 0; e &= e - 1) {
       if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) {
         leftOut |= e & (0u - e);
         return true;
@@ -612,10 +644,13 @@ inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordB
     ListAnyOf(open, 2, chosen, sink);
     return;
   }
-  for (std::uint32_t first = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
-       first != 0; first &= first - 1) {
+  // A first that cannot hold the words that demand two is passed over, but stays out of the
+  // later pairs as it would had it been tried.
+  const std::uint32_t firsts = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+  for (std::uint32_t first = twice != 0 ? MayHoldAll(words, twice, firsts) : firsts; first != 0;
+       first &= first - 1) {
     const std::int32_t q = std::countr_zero(first);
-    open &= ~(1u << q);
+    open &= ~(firsts & ((2u << q) - 1u));
     const WordBits held = words.holders[q];
     if ((twice & ~held) != 0) continue;
     const WordBits rest = (wanting & ~held) | twice;
@@ -624,8 +659,8 @@ inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordB
       if (sink.over) return;
       continue;
     }
-    for (std::uint32_t second = words.positionsOf[LowestWord(rest)] & open; second != 0;
-         second &= second - 1) {
+    for (std::uint32_t second = MayHoldAll(words, rest, words.positionsOf[LowestWord(rest)] & open);
+         second != 0; second &= second - 1) {
       if ((rest & ~words.holders[std::countr_zero(second)]) != 0) continue;
       if (!sink.Add(chosen | 1u << q | (second & (0u - second)))) return;
     }
@@ -664,8 +699,9 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
   if constexpr (Need == 0) {
     return;
   } else if constexpr (Need == 1) {
-    for (std::uint32_t e = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open; e != 0;
-         e &= e - 1) {
+    for (std::uint32_t e = MayHoldAll(
+             words, wanting, words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open);
+         e != 0; e &= e - 1) {
       if ((wanting & ~words.holders[std::countr_zero(e)]) != 0) continue;
       if (!sink.Add(chosen | (e & (0u - e)))) return;
     }
