@@ -667,6 +667,89 @@ inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordB
   }
 }
 
+// ListLeftOut of three positions all inside `within`, the positions that every word that
+// demands three holds: false where it leaves them to the search instead.
+template <class WordBits>
+inline bool ListThreeWithin(const LeftOutWords<WordBits>&, WordBits, WordBits, std::uint32_t,
+                            std::uint32_t, LeafSetSink&) {
+  return false;
+}
+#if defined(CD_HELD_BY_ALL_AVX512)
+// The triples of up to eight positions, four to a vector: for each, the index of the low and
+// high half of each position's holders in a table of eight, and the triple as a set.
+struct TripleTable {
+  static constexpr std::int32_t Most = 8;
+  // Triples of k positions: the first Count(k), in order.
+  std::uint64_t index[3][56][2] = {};
+  std::uint32_t set[56] = {};
+  constexpr TripleTable() {
+    std::int32_t t = 0;
+    for (std::int32_t c = 2; c < Most; ++c) {
+      for (std::int32_t b = 1; b < c; ++b) {
+        for (std::int32_t a = 0; a < b; ++a) {
+          const std::int32_t at[3] = {a, b, c};
+          for (std::int32_t k = 0; k < 3; ++k) {
+            index[k][t][0] = static_cast<std::uint64_t>(2 * at[k]);
+            index[k][t][1] = static_cast<std::uint64_t>(2 * at[k] + 1);
+          }
+          set[t] = 1u << a | 1u << b | 1u << c;
+          ++t;
+        }
+      }
+    }
+  }
+};
+// Ordered by their highest position, the triples of k positions come first: C(k, 3) of them.
+constexpr TripleTable Triples;
+constexpr std::uint32_t TripleCount[9] = {0, 0, 0, 1, 4, 10, 20, 35, 56};
+
+template <>
+inline bool ListThreeWithin<SmallWordSet>(const LeftOutWords<SmallWordSet>& words,
+                                          SmallWordSet wanting, SmallWordSet twice,
+                                          std::uint32_t within, std::uint32_t chosen,
+                                          LeafSetSink& sink) {
+  const std::int32_t k = BitCount(within);
+  if (k > TripleTable::Most) return false;
+  if (k < 3) return true;
+  // The holders of the positions, two machine words each, in two vectors.
+  alignas(64) std::uint64_t held[16] = {};
+  std::uint32_t rest = within;
+  for (std::int32_t i = 0; i < k; ++i, rest &= rest - 1) {
+    const SmallWordSet h = words.holders[std::countr_zero(rest)];
+    held[2 * i] = static_cast<std::uint64_t>(h);
+    held[2 * i + 1] = static_cast<std::uint64_t>(h >> 64);
+  }
+  const __m512i low = _mm512_load_si512(held);
+  const __m512i high = _mm512_load_si512(held + 8);
+  const __m512i once = _mm512_broadcast_i32x4(_mm_set_epi64x(
+      static_cast<long long>(wanting >> 64), static_cast<long long>(wanting)));
+  const __m512i two = _mm512_broadcast_i32x4(
+      _mm_set_epi64x(static_cast<long long>(twice >> 64), static_cast<long long>(twice)));
+  const std::uint32_t count = TripleCount[k];
+  for (std::uint32_t t = 0; t < count; t += 4) {
+    const auto index = [&](std::int32_t j) {
+      return _mm512_loadu_si512(&Triples.index[j][t][0]);
+    };
+    const __m512i a = _mm512_permutex2var_epi64(low, index(0), high);
+    const __m512i b = _mm512_permutex2var_epi64(low, index(1), high);
+    const __m512i c = _mm512_permutex2var_epi64(low, index(2), high);
+    // A word that wants one and holds none of the three, or that wants two and holds one.
+    const __m512i any = _mm512_ternarylogic_epi64(a, b, c, 0xFE);
+    const __m512i most = _mm512_ternarylogic_epi64(a, b, c, 0xE8);
+    const __m512i bad =
+        _mm512_ternarylogic_epi64(_mm512_andnot_si512(any, once), two, most, 0xF4);
+    const auto clean = static_cast<std::uint32_t>(_mm512_testn_epi64_mask(bad, bad));
+    std::uint32_t fit = clean & (clean >> 1) & 0x55u;
+    if (count - t < 4) fit &= (1u << (2 * (count - t))) - 1u;
+    for (; fit != 0; fit &= fit - 1) {
+      const std::uint32_t local = Triples.set[t + static_cast<std::uint32_t>(std::countr_zero(fit)) / 2];
+      if (!sink.Add(chosen | _pdep_u32(local, within))) return true;
+    }
+  }
+  return true;
+}
+#endif
+
 template <std::int32_t Need, class WordBits>
 void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
                  std::uint32_t open, std::uint32_t chosen, LeafSetSink& sink);
@@ -708,6 +791,14 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
   } else if constexpr (Need == 2) {
     ListTwo(words, wanting, demand[2], slack, open, chosen, sink);
   } else {
+    if constexpr (Need == 3) {
+      // All three lie where every word that demands three holds.
+      if (demand[3] != 0 &&
+          ListThreeWithin(words, wanting, demand[2], MayHoldAll(words, demand[3], open), chosen,
+                          sink)) {
+        return;
+      }
+    }
     const WordBits bare = wanting & ~slack[1];
     if (bare != 0) {
       std::uint32_t forced = 0;
