@@ -793,8 +793,7 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
   } else {
     if constexpr (Need == 3) {
       // All three lie where every word that demands three holds.
-      if (demand[3] != 0 &&
-          ListThreeWithin(words, wanting, demand[2], MayHoldAll(words, demand[3], open), chosen,
+      if (ListThreeWithin(words, wanting, demand[2], demand[3] != 0 ? MayHoldAll(words, demand[3], open) : open, chosen,
                           sink)) {
         return;
       }
