@@ -667,82 +667,117 @@ inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordB
   }
 }
 
-// ListLeftOut of three positions all inside `within`, the positions that every word that
-// demands three holds: false where it leaves them to the search instead.
-template <class WordBits>
-inline bool ListThreeWithin(const LeftOutWords<WordBits>&, WordBits, WordBits, std::uint32_t,
-                            std::uint32_t, LeafSetSink&) {
+// ListLeftOut of the last Need positions, all inside `within` (where every word that demands
+// Need holds), each set of them tested at once: false where it leaves them to the search.
+template <std::int32_t Need, class WordBits>
+inline bool ListEachWithin(const LeftOutWords<WordBits>&, const WordBits*, std::uint32_t,
+                           std::uint32_t, LeafSetSink&) {
   return false;
 }
 #if defined(CD_HELD_BY_ALL_AVX512)
-// The triples of up to eight positions, four to a vector: for each, the index of the low and
-// high half of each position's holders in a table of eight, and the triple as a set.
-struct TripleTable {
-  static constexpr std::int32_t Most = 8;
-  // Triples of k positions: the first Count(k), in order.
-  std::uint64_t index[3][56][2] = {};
-  std::uint32_t set[56] = {};
-  constexpr TripleTable() {
-    std::int32_t t = 0;
-    for (std::int32_t c = 2; c < Most; ++c) {
-      for (std::int32_t b = 1; b < c; ++b) {
-        for (std::int32_t a = 0; a < b; ++a) {
-          const std::int32_t at[3] = {a, b, c};
-          for (std::int32_t k = 0; k < 3; ++k) {
-            index[k][t][0] = static_cast<std::uint64_t>(2 * at[k]);
-            index[k][t][1] = static_cast<std::uint64_t>(2 * at[k] + 1);
-          }
-          set[t] = 1u << a | 1u << b | 1u << c;
-          ++t;
-        }
+// The sets of Size positions of up to Most, ordered by their highest position so that those
+// of the first k come first; for each, the indexes of the two halves of each of its positions'
+// holders in a table of Most, and the set. Four sets to a vector. The last three positions
+// are tested this way among up to 12 (8 made 32/9 3% slower, 10 1%, 14 the same); the last
+// four among up to 8 (6, 7, 9 and 10 were 2-10% slower).
+template <std::int32_t Size>
+struct SubsetTable {
+  static constexpr std::int32_t Most = Size == 3 ? 12 : 8;
+  static constexpr std::uint32_t Count = [] {
+    std::uint32_t c = 1;
+    for (std::int32_t k = 0; k < Size; ++k) c = c * (Most - k) / (k + 1);
+    return c;
+  }();
+  static constexpr std::uint32_t Room = (Count + 3) / 4 * 4;  // the last vector read whole
+  std::uint64_t index[Size][Room][2] = {};
+  std::uint32_t set[Room] = {};
+  std::uint32_t upTo[Most + 1] = {};  // C(k, Size)
+  constexpr SubsetTable() {
+    std::uint32_t t = 0;
+    for (std::uint32_t mask = 0; mask < (1u << Most); ++mask) {
+      if (std::popcount(mask) != Size) continue;
+      std::uint32_t rest = mask;
+      for (std::int32_t j = 0; j < Size; ++j, rest &= rest - 1) {
+        index[j][t][0] = static_cast<std::uint64_t>(2 * std::countr_zero(rest));
+        index[j][t][1] = static_cast<std::uint64_t>(2 * std::countr_zero(rest) + 1);
       }
+      set[t++] = mask;
+      for (std::int32_t k = 0; k <= Most; ++k) upTo[k] += mask < (1u << k) ? 1u : 0u;
     }
   }
 };
-// Ordered by their highest position, the triples of k positions come first: C(k, 3) of them.
-constexpr TripleTable Triples;
-constexpr std::uint32_t TripleCount[9] = {0, 0, 0, 1, 4, 10, 20, 35, 56};
+template <std::int32_t Size>
+constexpr SubsetTable<Size> Subsets;
 
-template <>
-inline bool ListThreeWithin<SmallWordSet>(const LeftOutWords<SmallWordSet>& words,
-                                          SmallWordSet wanting, SmallWordSet twice,
-                                          std::uint32_t within, std::uint32_t chosen,
-                                          LeafSetSink& sink) {
+inline __m512i Broadcast(SmallWordSet set) {
+  return _mm512_broadcast_i32x4(_mm_set_epi64x(static_cast<long long>(set >> 64),
+                                               static_cast<long long>(set)));
+}
+
+// The words of `demand` that each of four sets of Need positions leaves short, from their
+// positions' holders `v`: ternary logic ORs three (0xFE), takes the most of three (0xE8), all
+// three (0x80), x | (y & z) (0xF8) and x | (y & ~z) (0xF4).
+template <std::int32_t Need>
+inline __m512i Unmet(const __m512i* v, const __m512i* demand) {
+  if constexpr (Need == 3) {
+    const __m512i any = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xFE);
+    const __m512i two = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xE8);
+    return _mm512_ternarylogic_epi64(_mm512_andnot_si512(any, demand[1]), demand[2], two, 0xF4);
+  } else {
+    static_assert(Need == 4);
+    const __m512i any3 = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xFE);
+    const __m512i two3 = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xE8);
+    const __m512i all3 = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0x80);
+    const __m512i two = _mm512_ternarylogic_epi64(two3, v[3], any3, 0xF8);
+    const __m512i three = _mm512_ternarylogic_epi64(all3, v[3], two3, 0xF8);
+    const __m512i one = _mm512_andnot_si512(_mm512_or_si512(any3, v[3]), demand[1]);
+    return _mm512_ternarylogic_epi64(_mm512_ternarylogic_epi64(one, demand[2], two, 0xF4),
+                                     demand[3], three, 0xF4);
+  }
+}
+
+template <std::int32_t Need>
+inline bool ListEachWithin(const LeftOutWords<SmallWordSet>& words, const SmallWordSet* demand,
+                           std::uint32_t within, std::uint32_t chosen, LeafSetSink& sink) {
+  const SubsetTable<Need>& table = Subsets<Need>;
   const std::int32_t k = BitCount(within);
-  if (k > TripleTable::Most) return false;
-  if (k < 3) return true;
-  // The holders of the positions, two machine words each, in two vectors.
-  alignas(64) std::uint64_t held[16] = {};
+  if (k > SubsetTable<Need>::Most) return false;
+  if (k < Need) return true;
+  // The holders of the positions, two machine words each, in vectors of four; an index of
+  // 16 or more is one of the last two vectors.
+  static_assert(SubsetTable<Need>::Most <= 16);
+  alignas(64) std::uint64_t held[32] = {};
   std::uint32_t rest = within;
   for (std::int32_t i = 0; i < k; ++i, rest &= rest - 1) {
     const SmallWordSet h = words.holders[std::countr_zero(rest)];
     held[2 * i] = static_cast<std::uint64_t>(h);
     held[2 * i + 1] = static_cast<std::uint64_t>(h >> 64);
   }
-  const __m512i low = _mm512_load_si512(held);
-  const __m512i high = _mm512_load_si512(held + 8);
-  const __m512i once = _mm512_broadcast_i32x4(_mm_set_epi64x(
-      static_cast<long long>(wanting >> 64), static_cast<long long>(wanting)));
-  const __m512i two = _mm512_broadcast_i32x4(
-      _mm_set_epi64x(static_cast<long long>(twice >> 64), static_cast<long long>(twice)));
-  const std::uint32_t count = TripleCount[k];
+  const __m512i h0 = _mm512_load_si512(held);
+  const __m512i h1 = _mm512_load_si512(held + 8);
+  const __m512i h2 = _mm512_load_si512(held + 16);
+  const __m512i h3 = _mm512_load_si512(held + 24);
+  const __m512i upper = _mm512_set1_epi64(16);
+  __m512i wants[Need];
+  for (std::int32_t j = 1; j < Need; ++j) wants[j] = Broadcast(demand[j]);
+  const std::uint32_t count = table.upTo[k];
   for (std::uint32_t t = 0; t < count; t += 4) {
-    const auto index = [&](std::int32_t j) {
-      return _mm512_loadu_si512(&Triples.index[j][t][0]);
-    };
-    const __m512i a = _mm512_permutex2var_epi64(low, index(0), high);
-    const __m512i b = _mm512_permutex2var_epi64(low, index(1), high);
-    const __m512i c = _mm512_permutex2var_epi64(low, index(2), high);
-    // A word that wants one and holds none of the three, or that wants two and holds one.
-    const __m512i any = _mm512_ternarylogic_epi64(a, b, c, 0xFE);
-    const __m512i most = _mm512_ternarylogic_epi64(a, b, c, 0xE8);
-    const __m512i bad =
-        _mm512_ternarylogic_epi64(_mm512_andnot_si512(any, once), two, most, 0xF4);
-    const auto clean = static_cast<std::uint32_t>(_mm512_testn_epi64_mask(bad, bad));
-    std::uint32_t fit = clean & (clean >> 1) & 0x55u;
+    __m512i v[Need];
+    for (std::int32_t j = 0; j < Need; ++j) {
+      const __m512i index = _mm512_loadu_si512(&table.index[j][t][0]);
+      v[j] = _mm512_permutex2var_epi64(h0, index, h1);
+      if (k > 8) {
+        v[j] = _mm512_mask_blend_epi64(_mm512_test_epi64_mask(index, upper), v[j],
+                                       _mm512_permutex2var_epi64(h2, index, h3));
+      }
+    }
+    const __m512i unmet = Unmet<Need>(v, wants);
+    // A set fits where both halves of its lane pair are clear.
+    const auto clear = static_cast<std::uint32_t>(_mm512_testn_epi64_mask(unmet, unmet));
+    std::uint32_t fit = clear & (clear >> 1) & 0x55u;
     if (count - t < 4) fit &= (1u << (2 * (count - t))) - 1u;
     for (; fit != 0; fit &= fit - 1) {
-      const std::uint32_t local = Triples.set[t + static_cast<std::uint32_t>(std::countr_zero(fit)) / 2];
+      const std::uint32_t local = table.set[t + static_cast<std::uint32_t>(std::countr_zero(fit)) / 2];
       if (!sink.Add(chosen | _pdep_u32(local, within))) return true;
     }
   }
@@ -791,12 +826,10 @@ void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, co
   } else if constexpr (Need == 2) {
     ListTwo(words, wanting, demand[2], slack, open, chosen, sink);
   } else {
-    if constexpr (Need == 3) {
-      // All three lie where every word that demands three holds.
-      if (ListThreeWithin(words, wanting, demand[2], demand[3] != 0 ? MayHoldAll(words, demand[3], open) : open, chosen,
-                          sink)) {
-        return;
-      }
+    if constexpr (Need <= 4) {
+      // All of them lie where every word that demands them all holds.
+      const std::uint32_t within = demand[Need] != 0 ? MayHoldAll(words, demand[Need], open) : open;
+      if (ListEachWithin<Need>(words, demand, within, chosen, sink)) return;
     }
     const WordBits bare = wanting & ~slack[1];
     if (bare != 0) {
