@@ -38,10 +38,11 @@ CD_AVX512 inline std::int32_t BitCount(std::uint32_t v) {
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,lzcnt")
 #define CD_WORD_SETS_AVX2 1
-// The positions every word of a set holds, from sixteen words a step.
-#define CD_HELD_BY_ALL_AVX512 1
+// Its parts for this instruction set: the positions that every word of a set holds, and the
+// last three or four positions tested set by set.
+#define CD_EXACT_TEST_AVX512 1
 #include "search/kernels/leftout.h"
-#undef CD_HELD_BY_ALL_AVX512
+#undef CD_EXACT_TEST_AVX512
 #undef CD_WORD_SETS_AVX2
 #pragma GCC pop_options
 
@@ -133,8 +134,8 @@ CD_AVX512 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const 
     const __mmask16 keep = _mm512_mask_cmplt_epi32_mask(valid, nearest, distance);
     kept += StoreKept(out + kept, keep, y);
     if constexpr (Later) {
-      const __m512i holdsLast = _mm512_and_si512(_mm512_srli_epi32(y, static_cast<unsigned>(last)),
-                                                 _mm512_set1_epi32(1));
+      const __m512i holdsLast =
+          _mm512_and_si512(_mm512_srli_epi32(y, static_cast<unsigned>(last)), _mm512_set1_epi32(1));
       const __m512i distLater = _mm512_add_epi32(_mm512_sub_epi32(dist, _mm512_set1_epi32(1)),
                                                  _mm512_slli_epi32(holdsLast, 1));
       const __m512i hLater =
@@ -297,16 +298,15 @@ CD_AVX512 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t
     const __m512i held = _mm512_and_si512(y, open);
     const __m512i heldCount = _mm512_popcnt_epi32(held);
     const __mmask16 wants = _mm512_mask_cmpgt_epi32_mask(valid, demand, zero);
-    const __mmask16 unmet = _mm512_cmpgt_epi32_mask(demand, need) |
-                            _mm512_cmpgt_epi32_mask(demand, heldCount);
+    const __mmask16 unmet =
+        _mm512_cmpgt_epi32_mask(demand, need) | _mm512_cmpgt_epi32_mask(demand, heldCount);
     if ((wants & unmet) != 0) return -1;
     StoreKept(positions + count, wants, held);
     StoreKept(wanted + count, wants, demand);
     // The grade 63 * demand / |held|, exact in single precision: a quotient of numbers this
     // small lies at least 1/32 from the next integer.
-    const __m512 ratio =
-        _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_mullo_epi32(demand, scale)),
-                      _mm512_cvtepi32_ps(_mm512_max_epi32(heldCount, one)));
+    const __m512 ratio = _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_mullo_epi32(demand, scale)),
+                                       _mm512_cvtepi32_ps(_mm512_max_epi32(heldCount, one)));
     const __m512i grade = _mm512_maskz_compress_epi32(wants, _mm512_cvttps_epi32(ratio));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(gradeBytes + count), _mm512_cvtepi32_epi8(grade));
     count += static_cast<std::uint32_t>(_mm_popcnt_u32(wants));
@@ -317,10 +317,10 @@ CD_AVX512 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t
 }
 
 CD_AVX512 std::int32_t ScanLeftOutWords16(const std::uint32_t* in, std::uint32_t n,
-                                        const NodeShape& node, std::uint32_t dead,
-                                        std::uint32_t open, std::int32_t need,
-                                        std::uint32_t* positions, std::uint32_t* wanted,
-                                        std::uint32_t* grades) {
+                                          const NodeShape& node, std::uint32_t dead,
+                                          std::uint32_t open, std::int32_t need,
+                                          std::uint32_t* positions, std::uint32_t* wanted,
+                                          std::uint32_t* grades) {
   return dead != 0
              ? ScanLeftOutWordsAs<true>(in, n, node, dead, open, need, positions, wanted, grades)
              : ScanLeftOutWordsAs<false>(in, n, node, dead, open, need, positions, wanted, grades);
@@ -341,8 +341,8 @@ CD_AVX512 std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t cou
 // The same words as the AVX2 cut: its grade found by halving the range with a count of those
 // at least so high, then every word above it and the first ones at it, 64 grades a step.
 CD_AVX512 std::uint32_t KeepMostDemanding16(std::uint32_t* positions, std::uint32_t* wanted,
-                                          const std::uint32_t* grades, std::uint32_t count,
-                                          std::uint32_t maxWords) {
+                                            const std::uint32_t* grades, std::uint32_t count,
+                                            std::uint32_t maxWords) {
   if (count <= maxWords) return count;
   const auto* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
   // More than maxWords words have a grade of at least `low`, at most maxWords (`above` of
@@ -463,9 +463,8 @@ LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeS
 
 const KernelOps& Avx512Kernel() {
   // Chosen only where the CPU has AVX2 as well (CD_AVX512).
-  static const KernelOps ops{
-      Kernel::Avx512,           "avx512",  Filter,       KeepFilter, OpenPositions, Covered,
-      LeftOutOpen,  AnyCloser, PairDistances, SplitFilter};
+  static const KernelOps ops{Kernel::Avx512, "avx512",    Filter,    KeepFilter,    OpenPositions,
+                             Covered,        LeftOutOpen, AnyCloser, PairDistances, SplitFilter};
   return ops;
 }
 

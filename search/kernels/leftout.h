@@ -153,17 +153,17 @@ inline WordBits LeastSpare(WordBits wanting, const WordBits* slack) {
   return least != 0 ? least : wanting;
 }
 
-// Of `candidates`, those that may be held by every word of `set`: with vectors to and the
-// words' positions at once (CD_HELD_BY_ALL_AVX512), exactly those; else all, for the caller's
-// own test of each.
+// Of `candidates`, those that may be held by every word of `set`: with AVX-512
+// (CD_EXACT_TEST_AVX512), which ands the words' positions sixteen at a time, exactly those;
+// else all, for the caller's own test of each.
 template <class WordBits>
 inline std::uint32_t MayHoldAll(const LeftOutWords<WordBits>&, WordBits, std::uint32_t candidates) {
   return candidates;
 }
-#if defined(CD_HELD_BY_ALL_AVX512)
+#if defined(CD_EXACT_TEST_AVX512)
 template <>
 inline std::uint32_t MayHoldAll<SmallWordSet>(const LeftOutWords<SmallWordSet>& words,
-                                             SmallWordSet set, std::uint32_t candidates) {
+                                              SmallWordSet set, std::uint32_t candidates) {
   // Sixteen words a vector; a word outside the set ands all ones.
   const auto low = static_cast<std::uint64_t>(set);
   const auto high = static_cast<std::uint64_t>(set >> 64);
@@ -176,8 +176,7 @@ inline std::uint32_t MayHoldAll<SmallWordSet>(const LeftOutWords<SmallWordSet>& 
   a = _mm512_mask_and_epi32(a, static_cast<__mmask16>(low >> 32), a, _mm512_loadu_si512(p + 32));
   b = _mm512_mask_and_epi32(b, static_cast<__mmask16>(low >> 48), b, _mm512_loadu_si512(p + 48));
   c = _mm512_mask_and_epi32(c, static_cast<__mmask16>(high >> 32), c, _mm512_loadu_si512(p + 96));
-  d = _mm512_mask_and_epi32(d, static_cast<__mmask16>(high >> 48), d,
-                            _mm512_loadu_si512(p + 112));
+  d = _mm512_mask_and_epi32(d, static_cast<__mmask16>(high >> 48), d, _mm512_loadu_si512(p + 112));
   const __m512i held = _mm512_and_si512(_mm512_and_si512(a, b), _mm512_and_si512(c, d));
   return candidates & static_cast<std::uint32_t>(_mm512_reduce_and_epi32(held));
 }
@@ -212,7 +211,8 @@ inline bool LeaveOutTwo(const LeftOutWords<WordBits>& words, WordBits wanting, W
       leftOut |= (1u << q) | (others & (0u - others));
       return true;
     }
-    for (std::uint32_t second = MayHoldAll(words, rest, words.positionsOf[LowestWord(rest)] & others);
+    for (std::uint32_t second =
+             MayHoldAll(words, rest, words.positionsOf[LowestWord(rest)] & others);
          second != 0; second &= second - 1) {
       if ((rest & ~words.holders[std::countr_zero(second)]) == 0) {
         leftOut |= (1u << q) | (second & (0u - second));
@@ -668,18 +668,19 @@ inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordB
 }
 
 // ListLeftOut of the last Need positions, all inside `within` (where every word that demands
-// Need holds), each set of them tested at once: false where it leaves them to the search.
+// Need holds), with every set of them tested, four at a time, instead of a search; false
+// where it leaves them to the search (without AVX-512, or with too many positions).
 template <std::int32_t Need, class WordBits>
 inline bool ListEachWithin(const LeftOutWords<WordBits>&, const WordBits*, std::uint32_t,
                            std::uint32_t, LeafSetSink&) {
   return false;
 }
-#if defined(CD_HELD_BY_ALL_AVX512)
-// The sets of Size positions of up to Most, ordered by their highest position so that those
-// of the first k come first; for each, the indexes of the two halves of each of its positions'
-// holders in a table of Most, and the set. Four sets to a vector. The last three positions
-// are tested this way among up to 12 (8 made 32/9 3% slower, 10 1%, 14 the same); the last
-// four among up to 8 (6, 7, 9 and 10 were 2-10% slower).
+#if defined(CD_EXACT_TEST_AVX512)
+// Every set of Size of Most positions, ordered by their highest position so that the sets of
+// the first k come first; for each, where the two halves of its positions' holders lie in a
+// table of the holders of the Most (two machine words a position), and the set itself. Four
+// sets to a vector. The last three positions are tested so among up to 12 (8 made 32/9 3%
+// slower, 10 1%, 14 the same), the last four among up to 8 (6, 7, 9 and 10 were 2-10% slower).
 template <std::int32_t Size>
 struct SubsetTable {
   static constexpr std::int32_t Most = Size == 3 ? 12 : 8;
@@ -710,8 +711,8 @@ template <std::int32_t Size>
 constexpr SubsetTable<Size> Subsets;
 
 inline __m512i Broadcast(SmallWordSet set) {
-  return _mm512_broadcast_i32x4(_mm_set_epi64x(static_cast<long long>(set >> 64),
-                                               static_cast<long long>(set)));
+  return _mm512_broadcast_i32x4(
+      _mm_set_epi64x(static_cast<long long>(set >> 64), static_cast<long long>(set)));
 }
 
 // The words of `demand` that each of four sets of Need positions leaves short, from their
@@ -743,8 +744,8 @@ inline bool ListEachWithin(const LeftOutWords<SmallWordSet>& words, const SmallW
   const std::int32_t k = BitCount(within);
   if (k > SubsetTable<Need>::Most) return false;
   if (k < Need) return true;
-  // The holders of the positions, two machine words each, in vectors of four; an index of
-  // 16 or more is one of the last two vectors.
+  // The holders of the positions, two machine words each, four positions a vector; an index
+  // of 16 or more lies in the last two.
   static_assert(SubsetTable<Need>::Most <= 16);
   alignas(64) std::uint64_t held[32] = {};
   std::uint32_t rest = within;
@@ -777,7 +778,8 @@ inline bool ListEachWithin(const LeftOutWords<SmallWordSet>& words, const SmallW
     std::uint32_t fit = clear & (clear >> 1) & 0x55u;
     if (count - t < 4) fit &= (1u << (2 * (count - t))) - 1u;
     for (; fit != 0; fit &= fit - 1) {
-      const std::uint32_t local = table.set[t + static_cast<std::uint32_t>(std::countr_zero(fit)) / 2];
+      const std::uint32_t local =
+          table.set[t + static_cast<std::uint32_t>(std::countr_zero(fit)) / 2];
       if (!sink.Add(chosen | _pdep_u32(local, within))) return true;
     }
   }
