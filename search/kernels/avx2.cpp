@@ -430,21 +430,10 @@ CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t
                                          std::uint32_t maxWords) {
   if (count <= maxWords) return count;
   const auto* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
-  // More than maxWords words have a grade of at least `low`, at most maxWords (`above` of
-  // them) one of at least `high`.
-  std::uint32_t low = 0;
-  std::uint32_t high = 64;
   std::uint32_t above = 0;
-  while (high - low > 1) {
-    const std::uint32_t mid = (low + high) / 2;
-    const std::uint32_t from = GradesFrom(gradeBytes, count, static_cast<std::int32_t>(mid));
-    if (from > maxWords) {
-      low = mid;
-    } else {
-      high = mid;
-      above = from;
-    }
-  }
+  const std::uint32_t low = HalveToCut(maxWords, above, [&](std::uint32_t mid) CD_AVX2 {
+    return GradesFrom(gradeBytes, count, static_cast<std::int32_t>(mid));
+  });
   // Every word above the cut's grade, and of its grade the first that fill the rest.
   std::uint32_t room = maxWords - above;
   std::uint32_t kept = 0;

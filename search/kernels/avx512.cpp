@@ -345,21 +345,10 @@ CD_AVX512 std::uint32_t KeepMostDemanding16(std::uint32_t* positions, std::uint3
                                             std::uint32_t maxWords) {
   if (count <= maxWords) return count;
   const auto* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
-  // More than maxWords words have a grade of at least `low`, at most maxWords (`above` of
-  // them) one of at least `high`.
-  std::uint32_t low = 0;
-  std::uint32_t high = 64;
   std::uint32_t above = 0;
-  while (high - low > 1) {
-    const std::uint32_t mid = (low + high) / 2;
-    const std::uint32_t from = GradesFrom(gradeBytes, count, mid);
-    if (from > maxWords) {
-      low = mid;
-    } else {
-      high = mid;
-      above = from;
-    }
-  }
+  const std::uint32_t low = HalveToCut(maxWords, above, [&](std::uint32_t mid) CD_AVX512 {
+    return GradesFrom(gradeBytes, count, mid);
+  });
   const __m512i cut = _mm512_set1_epi8(static_cast<char>(low));
   std::uint32_t room = maxWords - above;
   std::uint32_t kept = 0;

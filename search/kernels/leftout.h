@@ -463,6 +463,27 @@ inline bool FindDemandCut(const std::uint32_t* grades, std::uint32_t count,
   return true;
 }
 
+// The cut's grade as the kernels with vectors find it, from `from(g)`, the count of grades of
+// at least g, by halving their range: more than maxWords words have a grade of at least the
+// one returned, at most maxWords (`above` of them) one above it.
+template <typename From>
+inline std::uint32_t HalveToCut(std::uint32_t maxWords, std::uint32_t& above, From from) {
+  std::uint32_t low = 0;
+  std::uint32_t high = 64;
+  above = 0;
+  while (high - low > 1) {
+    const std::uint32_t mid = (low + high) / 2;
+    const std::uint32_t count = from(mid);
+    if (count > maxWords) {
+      low = mid;
+    } else {
+      high = mid;
+      above = count;
+    }
+  }
+  return low;
+}
+
 // Keeps, in order, the words inside the cut; returns how many that is. A kernel with vectors
 // may keep them its own way.
 inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
