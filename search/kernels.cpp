@@ -18,7 +18,7 @@ bool CpuHasAvx2() {
   return has;
 }
 
-// The AVX-512 kernel borrows the AVX2 one's exact test.
+// The AVX-512 kernel's code takes the AVX2 one's instructions too.
 bool CpuHasAvx512() {
   static const bool has = CpuHasAvx2() && __builtin_cpu_supports("avx512f") &&
                           __builtin_cpu_supports("avx512vpopcntdq") &&

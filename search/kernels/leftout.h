@@ -766,9 +766,10 @@ inline bool ListEachWithin(const LeftOutWords<SmallWordSet>& words, const SmallW
   if (k > SubsetTable<Need>::Most) return false;
   if (k < Need) return true;
   // The holders of the positions, two machine words each, four positions a vector; an index
-  // of 16 or more lies in the last two.
+  // of 16 or more lies in the last two, which only a table of more than 8 positions needs.
+  constexpr bool Upper = SubsetTable<Need>::Most > 8;
   static_assert(SubsetTable<Need>::Most <= 16);
-  alignas(64) std::uint64_t held[32] = {};
+  alignas(64) std::uint64_t held[Upper ? 32 : 16] = {};
   std::uint32_t rest = within;
   for (std::int32_t i = 0; i < k; ++i, rest &= rest - 1) {
     const SmallWordSet h = words.holders[std::countr_zero(rest)];
@@ -777,8 +778,12 @@ inline bool ListEachWithin(const LeftOutWords<SmallWordSet>& words, const SmallW
   }
   const __m512i h0 = _mm512_load_si512(held);
   const __m512i h1 = _mm512_load_si512(held + 8);
-  const __m512i h2 = _mm512_load_si512(held + 16);
-  const __m512i h3 = _mm512_load_si512(held + 24);
+  __m512i h2 = h0;
+  __m512i h3 = h1;
+  if constexpr (Upper) {
+    h2 = _mm512_load_si512(held + 16);
+    h3 = _mm512_load_si512(held + 24);
+  }
   const __m512i upper = _mm512_set1_epi64(16);
   __m512i wants[Need];
   for (std::int32_t j = 1; j < Need; ++j) wants[j] = Broadcast(demand[j]);
@@ -788,7 +793,7 @@ inline bool ListEachWithin(const LeftOutWords<SmallWordSet>& words, const SmallW
     for (std::int32_t j = 0; j < Need; ++j) {
       const __m512i index = _mm512_loadu_si512(&table.index[j][t][0]);
       v[j] = _mm512_permutex2var_epi64(h0, index, h1);
-      if (k > 8) {
+      if (Upper && k > 8) {
         v[j] = _mm512_mask_blend_epi64(_mm512_test_epi64_mask(index, upper), v[j],
                                        _mm512_permutex2var_epi64(h2, index, h3));
       }
