@@ -3,7 +3,9 @@
 //
 // Controls are created through their Create functions and owned by their top-level window,
 // which releases them when it goes. Bounds are left, top, width and height in the parent's client
-// area, which lies inside the parent's edge.
+// area, which lies inside the parent's edge, in pixels of a 96-DPI screen: on a screen of another
+// scale the backend scales them, and the font sizes with them. Screen positions (ScreenBounds,
+// OuterRect) are the window system's own.
 #pragma once
 
 #include <functional>
@@ -29,6 +31,7 @@ struct FontSpec {
   std::vector<std::string> faces;
   int cellHeight = 0;
   bool fixedPitch = false;
+  friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
 // System colours of the desktop's scheme.

@@ -31,7 +31,7 @@ class Window : public Control {
   // follow every resize, in the order the controls were docked.
   void DockControl(Control& control, Dock dock);
 
-  // Frame included.
+  // Frame included, scaled as the layout is.
   void SetMinTrackSize(int outerWidth, int outerHeight);
 
   // The first call creates the bar; the window then grows by the bar's height, so that the client

@@ -108,6 +108,7 @@ for target in "${targets[@]}"; do
       run_cli_tests build-win64 windows
       tests/window/smoke_win32.sh build-win64/ui/codedistance.exe "$native/cli/codedistance-cli" \
         build-win64/smoke
+      tests/window/win32/dpi_wine.sh build-win64/tests/window/window_dpi_test.exe
       check_windows_download build-win64
       wine_stop
       screen_stop

@@ -83,7 +83,12 @@ void ShowStartupFailure(const std::string& text) {
 std::uint32_t TickCount() { return GetTickCount(); }
 
 namespace win32 {
-HICON ApplicationIcon() { return applicationIcon; }
+// Shared icons stay loaded for the process, one per size asked for.
+HICON ApplicationIcon(int size) {
+  if (!applicationIcon) return nullptr;
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                       size, size, LR_SHARED));
+}
 }  // namespace win32
 
 }  // namespace cdist::platform

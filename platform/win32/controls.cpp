@@ -4,6 +4,8 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/eventloop.h"
 #include "platform/win32/native.h"
 #include "search/exception.h"
@@ -98,6 +100,48 @@ Window* WindowOf(HWND hwnd) {
 
 void Tag(Control& control) { SetPropW(Handle(control), ControlProperty, &control); }
 
+void PlaceAtDpi(Control& control, int dpi) {
+  const std::optional<Rect>& place = control.Native().layoutBounds;
+  if (!place) return;
+  SetWindowPos(Handle(control), nullptr, ToDevice(place->left, dpi), ToDevice(place->top, dpi),
+               ToDevice(place->width, dpi), ToDevice(place->height, dpi),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT FontFor(Window& window, const FontSpec& spec) {
+  WindowState& state = *window.Native().window;
+  for (const MadeFont& made : state.fonts)
+    if (made.dpi == state.dpi && made.spec == spec) return made.handle;
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  wanted.lfQuality = DEFAULT_QUALITY;
+  wanted.lfPitchAndFamily = spec.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
+  const std::wstring face = ExistingFace(spec.faces);
+  wcsncpy_s(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  // The largest em height whose cell fits at 96 DPI: a bitmap face lands on its nearest size
+  // that fits, a scalable one on the same cell, as the Qt backend measures it. At another DPI
+  // that em is scaled, so the text keeps its proportions to the layout (the cell's rounding would
+  // not).
+  HDC dc = GetDC(nullptr);
+  int em = spec.cellHeight;
+  for (; em > 1; --em) {
+    wanted.lfHeight = -em;
+    HFONT candidate = CreateFontIndirectW(&wanted);
+    if (!candidate) break;
+    HGDIOBJ old = SelectObject(dc, candidate);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteObject(candidate);
+    if (metrics.tmHeight <= spec.cellHeight) break;
+  }
+  ReleaseDC(nullptr, dc);
+  wanted.lfHeight = -ToDevice(std::max(em, 1), state.dpi);
+  HFONT handle = CreateFontIndirectW(&wanted);
+  if (handle) state.fonts.push_back({spec, state.dpi, handle});
+  return handle;
+}
+
 HWND CreateChild(Control& parent, DWORD exStyle, const wchar_t* className, const std::wstring& text,
                  DWORD style) {
   WindowState& state = *parent.TopLevel().Native().window;
@@ -162,15 +206,18 @@ void Control::SetFocus() {
 bool Control::Focused() const { return GetFocus() == native_->hwnd; }
 
 void Control::SetBounds(const Rect& bounds) {
-  SetWindowPos(native_->hwnd, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  native_->layoutBounds = bounds;
+  win32::PlaceAtDpi(*this, win32::DpiOf(*this));
 }
 
 Rect Control::Bounds() const {
   RECT r;
   GetWindowRect(native_->hwnd, &r);
-  if (parent_) MapWindowPoints(nullptr, win32::Handle(*parent_), reinterpret_cast<POINT*>(&r), 2);
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  if (!parent_) return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  MapWindowPoints(nullptr, win32::Handle(*parent_), reinterpret_cast<POINT*>(&r), 2);
+  const int dpi = win32::DpiOf(const_cast<Control&>(*this));
+  return {win32::ToLayout(r.left, dpi), win32::ToLayout(r.top, dpi),
+          win32::ToLayout(r.right - r.left, dpi), win32::ToLayout(r.bottom - r.top, dpi)};
 }
 
 Rect Control::ScreenBounds() const {
@@ -180,33 +227,9 @@ Rect Control::ScreenBounds() const {
 }
 
 void Control::SetFont(const FontSpec& font) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  wanted.lfQuality = DEFAULT_QUALITY;
-  wanted.lfPitchAndFamily = font.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
-  const std::wstring face = win32::ExistingFace(font.faces);
-  wcsncpy_s(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  // The largest em height whose cell fits: a bitmap face lands on its nearest size that fits, a
-  // scalable one on the same cell, as the Qt backend measures it.
-  HFONT handle = nullptr;
-  HDC dc = GetDC(nullptr);
-  for (int em = font.cellHeight; em >= 1; --em) {
-    wanted.lfHeight = -em;
-    HFONT candidate = CreateFontIndirectW(&wanted);
-    if (!candidate) break;
-    HGDIOBJ old = SelectObject(dc, candidate);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    if (metrics.tmHeight <= font.cellHeight || em == 1) {
-      handle = candidate;
-      break;
-    }
-    DeleteObject(candidate);
-  }
-  ReleaseDC(nullptr, dc);
+  HFONT handle = win32::FontFor(TopLevel(), font);
   if (!handle) return;  // the system font stays
-  TopLevel().Native().window->fonts.push_back(handle);
+  native_->fontSpec = font;
   native_->font = handle;
   SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(handle), TRUE);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,21 @@ namespace win32 {
 
 enum class Kind { Window, Panel, Label, Edit, Button, List };
 
+// The layout is given in pixels of a 96-DPI screen; the backend scales it by the window's DPI.
+inline constexpr int LayoutDpi = 96;
+inline int ToDevice(int value, int dpi) { return MulDiv(value, dpi, LayoutDpi); }
+inline int ToLayout(int value, int dpi) { return MulDiv(value, LayoutDpi, dpi); }
+
+// A font made for one DPI from the spec it was asked for.
+struct MadeFont {
+  FontSpec spec;
+  int dpi;
+  HFONT handle;
+};
+
 // What only a top-level window has.
 struct WindowState {
+  int dpi = LayoutDpi;  // the window's, from its creation and every WM_DPICHANGED
   HWND statusBar = nullptr;
   std::string statusText;
   struct Docked {
@@ -34,7 +48,7 @@ struct WindowState {
   std::function<void(bool&)> closeQuery;
   bool lastCloseAccepted = false;
   HWND savedFocus = nullptr;  // given back when the window is activated again
-  std::vector<HFONT> fonts;   // released after the window
+  std::vector<MadeFont> fonts;  // released after the window
   int nextId = 100;
 };
 
@@ -44,6 +58,8 @@ struct NativeControl {
   HWND hwnd = nullptr;
   win32::Kind kind = win32::Kind::Panel;
   HFONT font = nullptr;  // the one its children copy when they are created
+  std::optional<FontSpec> fontSpec;  // what font was asked for, to make it again at another DPI
+  std::optional<Rect> layoutBounds;  // as SetBounds gave them, to place it again at another DPI
   std::function<void()> onClick;
   std::function<void()> onEnter;
   std::vector<std::string> lines;  // a list's lines, as added
@@ -67,7 +83,17 @@ inline constexpr wchar_t MainWindowClass[] = L"CodeDistanceWindow";
 inline constexpr wchar_t PanelClass[] = L"CodeDistancePanel";
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-HICON ApplicationIcon();
+// The program's icon at the sizes the system shows at dpi: big for Alt+Tab, small for the caption.
+HICON ApplicationIcon(int size);
+
+// The DPI a window is shown at (the system's where the system knows no other).
+int WindowDpi(HWND hwnd);
+// The outer rectangle of a client rectangle, with the frame as it is at dpi.
+void AdjustOuterRect(RECT& rect, DWORD style, DWORD exStyle, int dpi);
+int MetricAtDpi(int index, int dpi);
+inline int DpiOf(Control& control) { return control.TopLevel().Native().window->dpi; }
+// The font of spec at the window's DPI, made once per window and DPI.
+HFONT FontFor(Window& window, const FontSpec& spec);
 
 // Creates a child control window; throws Exception when the system refuses.
 template <typename T>
@@ -76,6 +102,8 @@ T& MakeChild(Control& parent, const std::string& name, Kind kind, DWORD exStyle,
 HWND CreateChild(Control& parent, DWORD exStyle, const wchar_t* className, const std::wstring& text,
                  DWORD style);
 void Tag(Control& control);
+// Moves the control to its layout bounds at dpi, if it has any.
+void PlaceAtDpi(Control& control, int dpi);
 
 // WM_COMMAND from a child: clicks and focus gained, run as handlers.
 void HandleCommand(WPARAM wParam, LPARAM lParam);
@@ -92,6 +120,7 @@ T& MakeChild(Control& parent, const std::string& name, Kind kind, DWORD exStyle,
   native->kind = kind;
   native->hwnd = CreateChild(parent, exStyle, className, Widen(text), style);
   native->font = parent.Native().font;
+  native->fontSpec = parent.Native().fontSpec;
   if (native->font) SendMessageW(native->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(native->font), FALSE);
   auto control = std::make_unique<T>(&parent, name, std::move(native));
   Tag(*control);

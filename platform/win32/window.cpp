@@ -33,7 +33,7 @@ void Realign(Window& window) {
   if (state.statusBar) SendMessageW(state.statusBar, WM_SIZE, 0, 0);
   RECT client;
   GetClientRect(hwnd, &client);
-  const int m = state.alignMargin;
+  const int m = ToDevice(state.alignMargin, state.dpi);
   RECT area{client.left + m, client.top + m, client.right - m, client.bottom - BarHeight(state) - m};
   for (const WindowState::Docked& docked : state.docked) {
     HWND control = Handle(*docked.control);
@@ -128,6 +128,52 @@ void ScrollList(HWND list, WPARAM key) {
   SendMessageW(list, WM_VSCROLL, action, 0);
 }
 
+void SetIcons(HWND hwnd, int dpi) {
+  if (HICON big = ApplicationIcon(MetricAtDpi(SM_CXICON, dpi)))
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (HICON small = ApplicationIcon(MetricAtDpi(SM_CXSMICON, dpi)))
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+
+// The status bar's text in the system's status font at dpi; where the system cannot tell it,
+// the bar keeps the font it has.
+void SetStatusFont(Window& window) {
+  WindowState& state = State(window);
+  static const auto forDpi = reinterpret_cast<SystemParametersInfoForDpiFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"),
+                                             "SystemParametersInfoForDpi")));
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!state.statusBar || !forDpi ||
+      !forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(state.dpi)))
+    return;
+  HFONT font = CreateFontIndirectW(&metrics.lfStatusFont);
+  if (!font) return;
+  state.fonts.push_back({FontSpec{}, state.dpi, font});
+  SendMessageW(state.statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+// Every font made again and every control placed again at the window's DPI.
+void ApplyDpi(Window& window) {
+  const int dpi = State(window).dpi;
+  std::vector<Control*> all{&window};
+  for (const auto& control : window.Controls()) all.push_back(control.get());
+  for (Control* control : all) {
+    NativeControl& native = control->Native();
+    if (native.fontSpec) {
+      if (HFONT font = FontFor(window, *native.fontSpec)) {
+        native.font = font;
+        SendMessageW(native.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+      }
+    }
+    PlaceAtDpi(*control, dpi);
+  }
+  SetStatusFont(window);
+  SetIcons(Handle(window), dpi);
+}
+
 void FocusControl(Window& window, HWND control) {
   State(window).savedFocus = control;
   ::SetFocus(control);
@@ -214,8 +260,21 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
           return 0;
         case WM_GETMINMAXINFO: {
           auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-          if (state.minOuterSize.cx > 0) info->ptMinTrackSize.x = state.minOuterSize.cx;
-          if (state.minOuterSize.cy > 0) info->ptMinTrackSize.y = state.minOuterSize.cy;
+          if (state.minOuterSize.cx > 0)
+            info->ptMinTrackSize.x = ToDevice(state.minOuterSize.cx, state.dpi);
+          if (state.minOuterSize.cy > 0)
+            info->ptMinTrackSize.y = ToDevice(state.minOuterSize.cy, state.dpi);
+          return 0;
+        }
+        case WM_DPICHANGED: {
+          // Moved to a screen of another scale: the system suggests the frame at the new scale.
+          state.dpi = LOWORD(wParam);
+          ApplyDpi(*window);
+          const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+          SetWindowPos(hwnd, nullptr, suggested.left, suggested.top,
+                       suggested.right - suggested.left, suggested.bottom - suggested.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+          Realign(*window);
           return 0;
         }
         case WM_CLOSE:
@@ -258,10 +317,8 @@ Window::Window(const std::string& caption, const std::string& name)
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!native.hwnd) throw Exception("The window system could not create the window");
   win32::Tag(*this);
-  if (HICON icon = win32::ApplicationIcon()) {
-    SendMessageW(native.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(native.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  }
+  native.window->dpi = win32::WindowDpi(native.hwnd);
+  win32::SetIcons(native.hwnd, native.window->dpi);
 }
 
 Window::~Window() {
@@ -275,7 +332,7 @@ Window::~Window() {
   state.closeQuery = nullptr;
   DestroyWindow(Native().hwnd);
   ReleaseAll();
-  for (HFONT font : state.fonts) DeleteObject(font);
+  for (const win32::MadeFont& font : state.fonts) DeleteObject(font.handle);
 }
 
 void Window::ReleaseAll() {
@@ -284,17 +341,21 @@ void Window::ReleaseAll() {
 }
 
 void Window::SetClientSize(int width, int height) {
-  RECT r{0, 0, width, height + win32::BarHeight(*Native().window)};
-  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(Native().hwnd, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongW(Native().hwnd, GWL_EXSTYLE)));
+  const win32::WindowState& state = *Native().window;
+  RECT r{0, 0, win32::ToDevice(width, state.dpi),
+         win32::ToDevice(height, state.dpi) + win32::BarHeight(state)};
+  win32::AdjustOuterRect(r, static_cast<DWORD>(GetWindowLongW(Native().hwnd, GWL_STYLE)),
+                         static_cast<DWORD>(GetWindowLongW(Native().hwnd, GWL_EXSTYLE)), state.dpi);
   SetWindowPos(Native().hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Rect Window::ClientRect() const {
+  const win32::WindowState& state = *Native().window;
   RECT r;
   GetClientRect(Native().hwnd, &r);
-  return {0, 0, r.right - r.left, r.bottom - r.top - win32::BarHeight(*Native().window)};
+  return {0, 0, win32::ToLayout(r.right - r.left, state.dpi),
+          win32::ToLayout(r.bottom - r.top - win32::BarHeight(state), state.dpi)};
 }
 
 Rect Window::OuterRect() const { return ScreenBounds(); }
@@ -347,7 +408,9 @@ Rect Window::StatusBarBounds() const {
   RECT r;
   GetWindowRect(bar, &r);
   MapWindowPoints(nullptr, Native().hwnd, reinterpret_cast<POINT*>(&r), 2);
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  const int dpi = Native().window->dpi;
+  return {win32::ToLayout(r.left, dpi), win32::ToLayout(r.top, dpi),
+          win32::ToLayout(r.right - r.left, dpi), win32::ToLayout(r.bottom - r.top, dpi)};
 }
 
 void Window::EnableKeyNavigation() { Native().window->keyNavigation = true; }

@@ -35,6 +35,19 @@ class MainFormTest : public QObject {
     QVERIFY(QFontInfo(list).fixedPitch());
   }
 
+  // Run again at QT_SCALE_FACTOR 1.5 and 2: the layout stays in its own pixels and the window
+  // is drawn at the screen's scale, with the list's lines in the same proportion.
+  void drawnAtTheScreensScale() {
+    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+    QCOMPARE(fixture.window->devicePixelRatio(), factor);
+    QCOMPARE(form().MainWindow->ClientRect(), (platform::Rect{0, 0, 462, 453}));
+    const QSize drawn = fixture.window->grab().deviceIndependentSize().toSize() * factor;
+    QCOMPARE(fixture.window->grab().size(), drawn);
+    QCOMPARE(drawn.width(), qRound(462 * factor));
+    const QFontMetrics list(FormFixture::Widget(form().ResultList)->font());
+    QVERIFY2(list.height() >= 12 && list.height() <= 14, qPrintable(QString::number(list.height())));
+  }
+
   void aListTooLongForItsHeightShowsItsScrollBar() {
     CodeTable& table = ProgramCodeTable();
     table.width = 8;
