@@ -12,6 +12,14 @@
 
 namespace cdist::cli {
 
+namespace {
+
+std::string SystemReason(int error) {
+  return error != 0 ? std::strerror(error) : "it cannot be read";
+}
+
+}  // namespace
+
 std::string InputName(const std::string& path) {
   return path == "-" ? "standard input" : path;
 }
@@ -20,22 +28,20 @@ std::string ReadInputBytes(const std::string& path) {
   std::string bytes;
   if (path == "-") {
     char buffer[1 << 16];
+    errno = 0;
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
       bytes.append(buffer, got);
     }
-    if (std::ferror(stdin)) throw Exception("Cannot read standard input.");
+    if (std::ferror(stdin)) throw Exception("cannot read standard input", SystemReason(errno));
     return bytes;
   }
   errno = 0;
   // Through a path, a UTF-8 name reaches Windows' wide file functions.
   std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
                      std::ios::binary);
-  if (!file) {
-    throw Exception("Cannot read file " + path + ":\n" +
-                    (errno != 0 ? std::strerror(errno) : "it cannot be opened") + ".");
-  }
+  if (!file) throw Exception("cannot read file " + path, SystemReason(errno));
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) throw Exception("Cannot read file " + path + ".");
+  if (file.bad()) throw Exception("cannot read file " + path, SystemReason(errno));
   return bytes;
 }
 

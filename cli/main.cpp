@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -34,8 +36,28 @@ constexpr int ExitStopped = 130;
 
 std::atomic<std::uint8_t> ProgressPending{0};
 
-bool WriteAll(std::FILE* out, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+// Every message has one form: "codedistance-cli: what: why", on one line, the system's reason
+// last and no full stop after it.
+void Report(const std::string& message) {
+  std::cerr << "codedistance-cli: " << message << "\n";
+}
+
+void ReportUsage(const std::string& message) {
+  std::cerr << "codedistance-cli: " << message << "\nTry 'codedistance-cli --help'.\n";
+}
+
+std::string OneLine(const cdist::Exception& e) {
+  return e.Reason().empty() ? e.what() : e.Failure() + ": " + e.Reason();
+}
+
+// Throws Exception with the system's reason when the bytes do not all reach standard output.
+void WriteStandardOutput(const std::string& bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+      std::fflush(stdout) == 0)
+    return;
+  throw cdist::Exception("cannot write to standard output",
+                         errno != 0 ? std::strerror(errno) : "the write failed");
 }
 
 // How a search or an analysis ended: its failure message, if any, and whether it was a stop.
@@ -46,9 +68,11 @@ struct RunEnd {
 
 // Runs work with the once-a-second progress line and the stop signals; a stop or the capacity
 // limit is reported on standard error once the line is finished, as is, once, noThreads when
-// no worker thread could be started.
+// no worker thread could be started. A progress line that was shown ends as lastLine gives it
+// for the seconds the work took, or is cleared when lastLine is empty.
 RunEnd WithProgress(bool visible, const std::string& noThreads,
-                    const std::function<void(const cdist::ProgressPoll&)>& work) {
+                    const std::function<void(const cdist::ProgressPoll&)>& work,
+                    const std::function<std::string(std::uint32_t)>& lastLine = nullptr) {
   using namespace cdist;
   // The start comes first, so the first beat never shows 0 seconds.
   const std::uint32_t startTime = cli::TickCount();
@@ -77,11 +101,12 @@ RunEnd WithProgress(bool visible, const std::string& noThreads,
   try {
     work(poll);
   } catch (const Exception& e) {
-    end.failure = e.what();
+    end.failure = OneLine(e);
     end.stopped = stopped.load();
   }
-  ticker.Finish();
-  if (!end.failure.empty()) std::cerr << "codedistance-cli: " << end.failure << "\n";
+  const std::uint32_t seconds = (cli::TickCount() - startTime) / 1000u;
+  ticker.Finish(lastLine ? lastLine(seconds) : std::string());
+  if (!end.failure.empty()) Report(end.failure);
   return end;
 }
 
@@ -127,12 +152,14 @@ int Run(int argc, char** argv) {
   try {
     options = cli::ParseOptions(cli::ProgramArguments(argc, argv));
   } catch (const cli::UsageError& e) {
-    std::cerr << "codedistance-cli: " << e.message << "\nTry 'codedistance-cli --help'.\n";
+    ReportUsage(e.message);
     return ExitUsage;
   }
   if (options.help || options.version) {
-    if (!WriteAll(stdout, options.help ? cli::HelpText() : cli::VersionText())) {
-      std::cerr << "codedistance-cli: Cannot write to standard output.\n";
+    try {
+      WriteStandardOutput(options.help ? cli::HelpText() : cli::VersionText());
+    } catch (const Exception& e) {
+      Report(OneLine(e));
       return ExitFailed;
     }
     return ExitOk;
@@ -149,10 +176,10 @@ int Run(int argc, char** argv) {
   try {
     start = ReadCodeFiles(options, table);
   } catch (const cli::UsageError& e) {
-    std::cerr << "codedistance-cli: " << e.message << "\nTry 'codedistance-cli --help'.\n";
+    ReportUsage(e.message);
     return ExitUsage;
   } catch (const Exception& e) {
-    std::cerr << "codedistance-cli: " << e.what() << "\n";
+    Report(OneLine(e));
     return ExitUsage;
   }
 
@@ -161,11 +188,15 @@ int Run(int argc, char** argv) {
   int code = ExitOk;
   if (!options.input) {
     SetCodeTableCapacity(table, options.maxWords);
-    const RunEnd end = WithProgress(visible, "no search thread could be started; searching on one",
-                                    [&](const ProgressPoll& poll) {
-                                      RunSearch(table, options.bits, options.distance, &poll,
-                                                GetSearchOptions(), start);
-                                    });
+    const RunEnd end = WithProgress(
+        visible, "no search thread could be started; searching on one",
+        [&](const ProgressPoll& poll) {
+          RunSearch(table, options.bits, options.distance, &poll, GetSearchOptions(), start);
+        },
+        [&table](std::uint32_t seconds) {
+          return "Time: " + std::to_string(seconds) +
+                 " s.  Found numbers: " + std::to_string(table.count);
+        });
     if (!end.failure.empty()) code = end.stopped ? ExitStopped : ExitCapacity;
   }
 
@@ -174,21 +205,22 @@ int Run(int argc, char** argv) {
   const bool searchStopped = code == ExitStopped;
   if (!cli::ApplySteps(table, options.steps,
                        [searchStopped] { return !searchStopped && cli::StopRequested(); })) {
-    std::cerr << "codedistance-cli: Process stopped!\n";
+    Report("Process stopped!");
     return ExitStopped;
   }
+  const bool toFile = options.output && *options.output != "-";
   if (!options.analyse || options.output) {
     const std::string bytes = options.format == cli::Format::Text
                                   ? TextListingBytes(ListingLines(table))
                                   : BinaryCodeBytes(table);
     try {
-      if (options.output) {
+      if (toFile) {
         SaveFileSafely(*options.output, bytes);
-      } else if (!WriteAll(stdout, bytes)) {
-        throw Exception("Cannot write to standard output.");
+      } else {
+        WriteStandardOutput(bytes);
       }
     } catch (const Exception& e) {
-      std::cerr << "codedistance-cli: " << e.what() << "\n";
+      Report(OneLine(e));
       return ExitFailed;
     }
   }
@@ -200,8 +232,10 @@ int Run(int argc, char** argv) {
       visible, "no analysis thread could be started; analysing on one",
       [&](const ProgressPoll& poll) { analysis = AnalyseCode(table, &poll, GetSearchOptions()); });
   if (end.stopped) return ExitStopped;
-  if (!WriteAll(stdout, AnalysisReport(analysis))) {
-    std::cerr << "codedistance-cli: Cannot write to standard output.\n";
+  try {
+    WriteStandardOutput(AnalysisReport(analysis));
+  } catch (const Exception& e) {
+    Report(OneLine(e));
     return ExitFailed;
   }
   return code;

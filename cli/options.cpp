@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "cli/optiontable.h"
 #include "search/fastsearch.h"
 
 namespace cdist::cli {
@@ -106,77 +107,113 @@ std::uint32_t ParseStrictValue(const std::string& option, const std::string& tex
   return static_cast<std::uint32_t>(*value);
 }
 
-Options ParseOptions(const std::vector<std::string>& args) {
-  using Kind = TransformStep::Kind;
-  Options options;
-  std::optional<std::string> bits, distance, threads, maxWords, inputFormat;
-  std::vector<PendingStep> steps;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = name.find('=');
-        name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
-      return args[++i];
-    };
-    auto flag = [&]() {
-      if (inlineValue) throw UsageError{name + " takes no value"};
-      return true;
-    };
-    if (name == "--help" || name == "-h") {
-      options.help = flag();
-    } else if (name == "--version") {
-      options.version = flag();
-    } else if (name == "--quiet" || name == "-q") {
-      options.quiet = flag();
-    } else if (name == "--bits" || name == "-n") {
-      bits = value();
-    } else if (name == "--distance" || name == "-d") {
-      distance = value();
-    } else if (name == "--threads") {
-      threads = value();
-    } else if (name == "--format") {
-      const std::string format = value();
-      if (format == "text")
-        options.format = Format::Text;
-      else if (format == "bin")
-        options.format = Format::Binary;
-      else
-        throw UsageError{"--format must be text or bin, not '" + format + "'"};
-    } else if (name == "--output" || name == "-o") {
-      options.output = value();
-      if (options.output->empty()) throw UsageError{"--output needs a file name"};
-    } else if (name == "--input") {
-      options.input = CodeSource{value()};
-      if (options.input->path.empty()) throw UsageError{"--input needs a file name"};
-    } else if (name == "--start-from") {
-      options.startFrom = CodeSource{value()};
-      if (options.startFrom->path.empty()) throw UsageError{"--start-from needs a file name"};
-    } else if (name == "--input-format") {
-      inputFormat = value();
-    } else if (name == "--max-words") {
-      maxWords = value();
-    } else if (name == "--analyse") {
-      options.analyse = flag();
-    } else if (name == "--xor") {
-      steps.push_back({Kind::Xor, name, value()});
-    } else if (name == "--swap") {
-      steps.push_back({Kind::Swap, name, value()});
-    } else if (name == "--random-swaps") {
-      steps.push_back({Kind::RandomSwaps, name, value()});
-    } else if (name == "--sort") {
-      flag();
-      steps.push_back({Kind::Sort, name, {}});
-    } else {
-      throw UsageError{"unknown option '" + args[i] + "'"};
+namespace {
+
+// The uses of the options on a command line, in order, with their values as given.
+class CommandLine {
+ public:
+  explicit CommandLine(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      std::string name = args[i];
+      std::optional<std::string> value;
+      if (const std::size_t eq = name.find('=');
+          name.rfind("--", 0) == 0 && eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+      }
+      const OptionRow* row = FindOption(name);
+      if (row == nullptr) throw UsageError{"unknown option '" + args[i] + "'"};
+      if (row->argument == nullptr) {
+        if (value) throw UsageError{std::string(row->name) + " takes no value"};
+      } else if (!value) {
+        if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+        value = args[++i];
+      }
+      Check(*row, value.value_or(""));
+      uses_.push_back({row, value.value_or("")});
     }
   }
+
+  bool Given(std::string_view name) const { return Find(OptionNamed(name)) != nullptr; }
+  bool Flag(std::string_view name) const { return Given(name); }
+  std::optional<std::string> Value(std::string_view name) const {
+    const Use* use = Find(OptionNamed(name));
+    if (use == nullptr) return std::nullopt;
+    return use->value;
+  }
+
+  struct Use {
+    const OptionRow* row;
+    std::string value;
+  };
+  const std::vector<Use>& Uses() const { return uses_; }
+
+ private:
+  const Use* Find(const OptionRow& row) const {
+    for (const Use& use : uses_)
+      if (use.row == &row) return &use;
+    return nullptr;
+  }
+
+  // What every row asks of its value, whatever the option means.
+  void Check(const OptionRow& row, const std::string& value) const {
+    if (!row.repeats && row.argument != nullptr && Find(row) != nullptr)
+      throw UsageError{std::string(row.name) + " given twice"};
+    if (row.argument != nullptr && std::string_view(row.argument) == "FILE" && value.empty())
+      throw UsageError{std::string(row.name) + " needs a file name"};
+    if (row.choices != nullptr) {
+      std::vector<std::string> choices;
+      for (std::string_view rest = row.choices;;) {
+        const std::size_t bar = rest.find('|');
+        choices.emplace_back(rest.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+      }
+      for (const std::string& choice : choices)
+        if (value == choice) return;
+      std::string list;
+      for (std::size_t c = 0; c < choices.size(); ++c)
+        list += (c == 0 ? "" : c + 1 == choices.size() ? " or " : ", ") + choices[c];
+      throw UsageError{std::string(row.name) + " must be " + list + ", not '" + value + "'"};
+    }
+  }
+
+  std::vector<Use> uses_;
+};
+
+CodeFileForm FileForm(const std::string& name) {
+  if (name == "text") return CodeFileForm::Text;
+  if (name == "bin") return CodeFileForm::Binary;
+  return CodeFileForm::Numbers;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  using Kind = TransformStep::Kind;
+  const CommandLine line(args);
+  Options options;
+  options.help = line.Flag("--help");
+  options.version = line.Flag("--version");
+  options.quiet = line.Flag("--quiet");
+  options.analyse = line.Flag("--analyse");
+  if (line.Value("--format") == "bin") options.format = Format::Binary;
+  options.output = line.Value("--output");
+  if (const auto input = line.Value("--input")) options.input = CodeSource{*input};
+  if (const auto start = line.Value("--start-from")) options.startFrom = CodeSource{*start};
+  std::vector<PendingStep> steps;
+  for (const CommandLine::Use& use : line.Uses()) {
+    const std::string_view name = use.row->name;
+    if (name == "--xor") steps.push_back({Kind::Xor, use.row->name, use.value});
+    if (name == "--swap") steps.push_back({Kind::Swap, use.row->name, use.value});
+    if (name == "--random-swaps") steps.push_back({Kind::RandomSwaps, use.row->name, use.value});
+    if (name == "--sort") steps.push_back({Kind::Sort, use.row->name, {}});
+  }
   if (options.help || options.version) return options;
+
+  const auto bits = line.Value("--bits");
+  const auto distance = line.Value("--distance");
+  const auto maxWords = line.Value("--max-words");
   if (options.input) {
     // A code read is not searched for: what only a search uses has no place here.
     if (distance) throw UsageError{"--distance belongs to a search, not to --input"};
@@ -186,24 +223,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (!bits) throw UsageError{"--bits is missing"};
     if (!distance) throw UsageError{"--distance is missing"};
   }
-  if (inputFormat) {
-    CodeFileForm form;
-    if (*inputFormat == "text")
-      form = CodeFileForm::Text;
-    else if (*inputFormat == "bin")
-      form = CodeFileForm::Binary;
-    else if (*inputFormat == "numbers")
-      form = CodeFileForm::Numbers;
-    else
-      throw UsageError{"--input-format must be text, bin or numbers, not '" + *inputFormat + "'"};
+  if (const auto inputFormat = line.Value("--input-format")) {
     if (!options.input && !options.startFrom)
       throw UsageError{"--input-format needs --input or --start-from"};
+    const CodeFileForm form = FileForm(*inputFormat);
     if (options.input) options.input->form = form;
     if (options.startFrom) options.startFrom->form = form;
   }
   if (bits) options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
   if (distance) options.distance = ParseStrictNumber("--distance", *distance, 1, options.bits);
-  if (threads) options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
+  if (const auto threads = line.Value("--threads"))
+    options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
   if (maxWords)
     options.maxWords = ParseStrictNumber("--max-words", *maxWords, 1, LargestCodeCapacity);
   if (options.bits != 0) {
@@ -215,61 +245,42 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "Usage: codedistance-cli --bits N --distance D [--start-from FILE] [--max-words K]\n"
-         "                        [transforms] [--analyse] [--format text|bin] [--output FILE]\n"
-         "                        [--threads K] [--quiet]\n"
-         "       codedistance-cli --input FILE [--bits N] [transforms] [--analyse] ...\n"
-         "\n"
-         "Builds a binary code of N-bit words (1 to 32) in which every two words differ in at\n"
-         "least D bit positions (1 to N): the all-zero word, then every word of weight D, D+1,\n"
-         "..., N in combination order, each kept if it is far enough from all words kept so far.\n"
-         "The code holds at most 16384 words unless --max-words says otherwise. Or reads a code\n"
-         "with --input. The transforms then change the code in the order they are given; none\n"
-         "changes the distance between any two words.\n"
-         "\n"
-         "Options:\n"
-         "  -n, --bits N          word width, 1 to 32 (with --input: the width of the code read)\n"
-         "  -d, --distance D      minimal distance, 1 to N\n"
-         "      --start-from FILE begin the search with the words of FILE, in file order; they\n"
-         "                        must lie at distance D or more from each other\n"
-         "      --max-words K     the most words the search may keep, 1 to 67108864 (default\n"
-         "                        16384)\n"
-         "      --input FILE      read the code from FILE (- for standard input) instead of\n"
-         "                        searching for one\n"
-         "      --input-format F  the form of the --input or --start-from file: text (the\n"
-         "                        listing this program writes), bin (needs --bits) or numbers\n"
-         "                        (one a line: decimal, $hex, 0xhex or 0bbinary; blank lines and\n"
-         "                        # comments allowed); found from the content when not given\n"
-         "      --analyse         print a report on the code (distances, weights, linearity) on\n"
-         "                        standard output; the code itself only goes to --output\n"
-         "      --format F        text (default): one line per word, decimal = $hex = 0bbinary,\n"
-         "                        each ended by CR LF; bin: the words as 32-bit little-endian\n"
-         "  -o, --output FILE     write to FILE (replaced only once it is complete) instead of\n"
-         "                        standard output\n"
-         "      --threads K       search and analyse with K threads, 1 to 256 (default: every\n"
-         "                        core)\n"
-         "  -q, --quiet           no progress line on standard error\n"
-         "  -h, --help            show this text\n"
-         "      --version         show the version\n"
-         "\n"
-         "Transforms, each as often as wanted:\n"
-         "      --xor VALUE       XOR every word with VALUE, 1 to 2^N-1: decimal, or hexadecimal\n"
-         "                        after $ or 0x ($FF, 0xff)\n"
-         "      --swap A,B        exchange bit positions A and B (0 to N-1) in every word\n"
-         "      --random-swaps K  K exchanges (1 to 10000) of pseudo-random bit positions; every\n"
-         "                        run draws the same sequence, as the window does\n"
-         "      --sort            sort the words in ascending order\n"
-         "\n"
-         "Numbers are plain decimal digits (no sign, blank or suffix). While the search or the\n"
-         "analysis runs and standard error is a terminal, it shows its progress once a second.\n"
-         "Ctrl-C (or SIGTERM or SIGHUP) stops the search: the words found so far are still\n"
-         "transformed and written. A stop that comes only once the search has ended, during the\n"
-         "transforms, writes nothing. A stopped analysis prints no report.\n"
-         "\n"
-         "Exit codes: 0 done; 1 the output could not be written, or the system refused memory\n"
-         "or another resource (nothing is written); 2 bad command line or input file; 3 the\n"
-         "code reached its most words, 16384 or --max-words (they are still written);\n"
-         "130 stopped.\n";
+  std::string text =
+      "Usage: codedistance-cli --bits N --distance D [--start-from FILE]\n"
+      "                        [--max-words K] [transforms] [--analyse]\n"
+      "                        [--format text|bin] [--output FILE] [--threads K]\n"
+      "                        [--quiet]\n"
+      "       codedistance-cli --input FILE [--bits N] [transforms] [--analyse] ...\n"
+      "\n"
+      "Builds a binary code of N-bit words (1 to 32) in which every two words differ\n"
+      "in at least D bit positions (1 to N): the all-zero word, then every word of\n"
+      "weight D, D+1, ..., N in combination order, each kept if it is far enough from\n"
+      "all words kept so far. The code holds at most 16384 words unless --max-words\n"
+      "says otherwise. Or reads a code with --input. The transforms then change the\n"
+      "code in the order they are given; none changes the distance between any two\n"
+      "words.\n"
+      "\n"
+      "Options:\n";
+  for (const OptionRow& row : OptionTable())
+    if (row.group == OptionGroup::Main) text += HelpLines(row);
+  text += "\nTransforms, each as often as wanted:\n";
+  for (const OptionRow& row : OptionTable())
+    if (row.group == OptionGroup::Transform) text += HelpLines(row);
+  text +=
+      "\n"
+      "Numbers are plain decimal digits (no sign, blank or suffix). An option that\n"
+      "takes a value may be given once; the transforms may repeat. While the search or\n"
+      "the analysis runs and standard error is a terminal, it shows its progress once\n"
+      "a second. Ctrl-C (or SIGTERM or SIGHUP) stops the search: the words found so\n"
+      "far are still transformed and written. A stop that comes only once the search\n"
+      "has ended, during the transforms, writes nothing. A stopped analysis prints no\n"
+      "report.\n"
+      "\n"
+      "Exit codes: 0 done; 1 the output could not be written, or the system refused\n"
+      "memory or another resource (nothing is written); 2 bad command line or input\n"
+      "file; 3 the code reached its most words, 16384 or --max-words (they are still\n"
+      "written); 130 stopped.\n";
+  return text;
 }
 
 std::string VersionText() {

@@ -52,9 +52,12 @@ void ProgressTicker::Beat() {
 
 void ProgressTicker::Show(const std::string& text) {
   if (!visible_) return;
-  std::fprintf(stderr, "\r%s", text.c_str());
+  // Blanks over what a longer line left behind.
+  const std::size_t blanks = text.size() < shownLength_ && shown_ ? shownLength_ - text.size() : 0;
+  std::fprintf(stderr, "\r%s%*s", text.c_str(), static_cast<int>(blanks), "");
   std::fflush(stderr);
   shown_ = true;
+  shownLength_ = text.size() + blanks;
 }
 
 void ProgressTicker::Message(const std::string& text) {
@@ -63,7 +66,7 @@ void ProgressTicker::Message(const std::string& text) {
   shown_ = false;
 }
 
-void ProgressTicker::Finish() {
+void ProgressTicker::Finish(const std::string& last) {
   if (thread_.joinable()) {
     {
       std::lock_guard lock(mutex_);
@@ -73,9 +76,15 @@ void ProgressTicker::Finish() {
     thread_.join();
   }
   if (shown_) {
-    std::fputc('\n', stderr);
+    if (last.empty()) {
+      std::fprintf(stderr, "\r%*s\r", static_cast<int>(shownLength_), "");
+    } else {
+      Show(last);
+      std::fputc('\n', stderr);
+    }
     std::fflush(stderr);
     shown_ = false;
+    shownLength_ = 0;
   }
 }
 

@@ -32,8 +32,9 @@ class ProgressTicker {
   void Show(const std::string& text);
   // A line of its own on standard error, below the progress line if one is shown.
   void Message(const std::string& text);
-  // Stops the beat; a line that was shown gets its newline.
-  void Finish();
+  // Stops the beat. A line that was shown is replaced by `last` and its newline, or cleared
+  // when `last` is empty, so that no stale count stays on the screen.
+  void Finish(const std::string& last = {});
 
  private:
   void Beat();
@@ -41,6 +42,7 @@ class ProgressTicker {
   std::atomic<std::uint8_t>& pending_;
   const bool visible_;
   bool shown_ = false;
+  std::size_t shownLength_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;

@@ -24,7 +24,7 @@ constexpr int MaxLinkHops = 40;
 constexpr int TempNameTries = 100;
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw Exception("Cannot write file " + path + ":\n" + std::strerror(error) + ".");
+  throw Exception("cannot write file " + path, std::strerror(error));
 }
 
 class FileHandle {

@@ -36,7 +36,7 @@ std::string SystemMessage(DWORD error) {
 }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-  throw Exception("Cannot write file " + path + ":\n" + reason + ".");
+  throw Exception("cannot write file " + path, reason);
 }
 
 [[noreturn]] void Fail(const std::string& path, DWORD error) {

@@ -176,7 +176,7 @@ const BadInputCase badInputCases[] = {
     {"missing_file",
      "",
      {"--input", "FILE.none"},
-     "Cannot read file FILE.none:\nNo such file or directory."},
+     "cannot read file FILE.none: No such file or directory"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(badInputCases),

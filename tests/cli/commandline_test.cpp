@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +39,13 @@ std::string EngineBytes(std::uint32_t n, std::uint32_t d, bool binary,
   RandomSeed = 0;
   if (steps) steps(table);
   return binary ? BinaryCodeBytes(table) : TextListingBytes(ListingLines(table));
+}
+
+// "codedistance-cli: what: why" and nothing else: one line, no full stop at its end.
+bool OneMessageLine(const std::string& text) {
+  const std::string prefix = "codedistance-cli: ";
+  return text.rfind(prefix, 0) == 0 && text.size() > prefix.size() + 1 &&
+         text.find('\n') == text.size() - 1 && text[text.size() - 2] != '.';
 }
 
 struct OutputCase {
@@ -159,6 +167,10 @@ const OutputCase outputCases[] = {
        RandomSwaps(t, 3);
      }},
     {"threads", {"-n", "20", "-d", "5", "--threads", "2", "--format", "bin"}, 20, 5, true, nullptr},
+    // "-" names standard output, as --input's "-" names standard input.
+    {"output_dash", {"-n", "8", "-d", "4", "-o", "-"}, 8, 4, false, nullptr},
+    {"output_dash_binary", {"-n", "8", "-d", "4", "--output=-", "--format", "bin"}, 8, 4, true,
+     nullptr},
     {"fills_the_table_without_failure",
      {"-n", "14", "-d", "1", "--format", "bin"},
      14,
@@ -185,6 +197,15 @@ TEST(CommandLine, EightBitsDistanceFourIsSixteenWordsAsSixtyFourBytes) {
   std::string expected;
   for (std::uint32_t w : words) expected += {static_cast<char>(w), 0, 0, 0};
   EXPECT_EQ(run.out, expected);
+}
+
+// With --analyse the code goes only where --output says; "-" puts it before the report.
+TEST(CommandLine, AnalyseWithOutputDashWritesTheCodeThenTheReport) {
+  const CliRun run = RunArgs({"-n", "8", "-d", "4", "--analyse", "-o", "-"});
+  ASSERT_EQ(run.exitCode, 0) << Describe(run);
+  const std::string code = EngineBytes(8, 4, false, nullptr);
+  EXPECT_EQ(run.out.substr(0, code.size()), code);
+  EXPECT_EQ(run.out.substr(code.size(), 8), "bits: 8\n");
 }
 
 TEST(CommandLine, CapacityWritesAllWordsAndSaysSo) {
@@ -249,22 +270,40 @@ TEST_P(CommandLineWriteFailure, ExitsWithOne) {
   EXPECT_EQ(run.exitCode, 1) << Describe(run);
   const char* message = test::CliOnWindows() && c.windowsMessage ? c.windowsMessage : c.message;
   EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  EXPECT_TRUE(OneMessageLine(run.err)) << run.err;
 }
 
 const WriteFailureCase writeFailureCases[] = {
     {"missing_folder",
      {"-n", "8", "-d", "4", "-o", "/nonexistent-cdist/code.txt"},
      "",
-     "Cannot write file /nonexistent-cdist/code.txt:\nNo such file or directory.",
+     "cannot write file /nonexistent-cdist/code.txt: No such file or directory",
      false,
-     "Cannot write file /nonexistent-cdist/code.txt:\n"},
-    {"full_stdout", {"-n", "8", "-d", "4"}, "/dev/full", "Cannot write to standard output."},
-    {"folder", {"-n", "8", "-d", "4", "-o", "."}, "", "Cannot write file .:\nIs a directory."},
-    {"closed_stdout", {"-n", "8", "-d", "4"}, "", "Cannot write to standard output.", true},
-    {"help_full_stdout", {"--help"}, "/dev/full", "Cannot write to standard output."},
-    {"help_closed_stdout", {"--help"}, "", "Cannot write to standard output.", true},
-    {"version_full_stdout", {"--version"}, "/dev/full", "Cannot write to standard output."},
-    {"version_closed_stdout", {"--version"}, "", "Cannot write to standard output.", true},
+     "cannot write file /nonexistent-cdist/code.txt: "},
+    {"full_stdout",
+     {"-n", "8", "-d", "4"},
+     "/dev/full",
+     "cannot write to standard output: No space left on device"},
+    {"full_stdout_by_dash",
+     {"-n", "8", "-d", "4", "-o", "-"},
+     "/dev/full",
+     "cannot write to standard output: No space left on device"},
+    {"folder", {"-n", "8", "-d", "4", "-o", "."}, "", "cannot write file .: Is a directory"},
+    {"closed_stdout",
+     {"-n", "8", "-d", "4"},
+     "",
+     "cannot write to standard output: Bad file descriptor",
+     true},
+    {"help_full_stdout",
+     {"--help"},
+     "/dev/full",
+     "cannot write to standard output: No space left on device"},
+    {"help_closed_stdout", {"--help"}, "", "cannot write to standard output: ", true},
+    {"version_full_stdout",
+     {"--version"},
+     "/dev/full",
+     "cannot write to standard output: No space left on device"},
+    {"version_closed_stdout", {"--version"}, "", "cannot write to standard output: ", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineWriteFailure, ::testing::ValuesIn(writeFailureCases),
@@ -297,7 +336,7 @@ TEST(CommandLine, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
   toFile.fileSizeLimit = limit;
   const CliRun saved = RunCli(toFile);
   EXPECT_EQ(saved.exitCode, 1) << Describe(saved);
-  EXPECT_EQ(saved.err, "codedistance-cli: Cannot write file " + file + ":\nFile too large.\n");
+  EXPECT_EQ(saved.err, "codedistance-cli: cannot write file " + file + ": File too large\n");
   EXPECT_EQ(test::ReadFile(file), "old");
 
   // Standard output redirected to a file cannot be written whole either.
@@ -307,14 +346,14 @@ TEST(CommandLine, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
   toStdout.fileSizeLimit = limit;
   const CliRun written = RunCli(toStdout);
   EXPECT_EQ(written.exitCode, 1) << Describe(written);
-  EXPECT_EQ(written.err, "codedistance-cli: Cannot write to standard output.\n");
+  EXPECT_EQ(written.err, "codedistance-cli: cannot write to standard output: File too large\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"f", "stdout"}));
 }
 
 struct RefusalCase {
   const char* name;
   std::vector<std::string> args;
-  const char* message;  // part of what stderr must say
+  const char* message;  // part of what the first line of standard error must say
 };
 
 class CommandLineRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -327,13 +366,20 @@ TEST_P(CommandLineRefusal, ExitsWithTwoAndWritesNothing) {
   const std::string file = folder.File("code.txt");
   test::WriteFile(file, "old content");
   CliLaunch launch;
-  launch.args = {"-o", file};
-  launch.args.insert(launch.args.end(), c.args.begin(), c.args.end());
+  launch.args = c.args;
+  // The file that must stay untouched, unless the case is about the output itself.
+  if (std::find(c.args.begin(), c.args.end(), "--output") == c.args.end())
+    launch.args.insert(launch.args.begin(), {"-o", file});
   launch.timeoutMs = 10000;
   const CliRun run = RunCli(launch);
   EXPECT_EQ(run.exitCode, 2) << Describe(run);
-  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Try 'codedistance-cli --help'."), std::string::npos) << run.err;
+  // One message in the one form, then the pointer to --help.
+  const std::string hint = "Try 'codedistance-cli --help'.\n";
+  ASSERT_GT(run.err.size(), hint.size()) << run.err;
+  const std::string message = run.err.substr(0, run.err.size() - hint.size());
+  EXPECT_EQ(run.err.substr(message.size()), hint) << run.err;
+  EXPECT_TRUE(OneMessageLine(message)) << run.err;
+  EXPECT_NE(message.find(c.message), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(test::ReadFile(file), "old content");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"code.txt"});
@@ -431,6 +477,17 @@ const RefusalCase refusalCases[] = {
     // Flags take no value.
     {"sort_with_value", {"-n", "8", "-d", "4", "--sort=1"}, "--sort takes no value"},
     {"quiet_with_value", {"-n", "8", "-d", "4", "--quiet=yes"}, "--quiet takes no value"},
+    // An option that takes one value, given twice in any spelling; the transforms repeat.
+    {"bits_twice", {"-n", "8", "-n", "9", "-d", "4"}, "--bits given twice"},
+    {"bits_twice_long_and_inline", {"--bits", "8", "-d", "4", "--bits=8"}, "--bits given twice"},
+    {"distance_twice", {"-n", "8", "-d", "4", "--distance", "4"}, "--distance given twice"},
+    {"output_twice", {"-n", "8", "-d", "4", "--output", "a", "-o", "b"}, "--output given twice"},
+    {"format_twice", {"-n", "8", "-d", "4", "--format", "bin", "--format", "bin"},
+     "--format given twice"},
+    {"threads_twice", {"-n", "8", "-d", "4", "--threads", "1", "--threads", "2"},
+     "--threads given twice"},
+    {"input_twice", {"--input", "a", "--input", "b"}, "--input given twice"},
+    {"twice_with_help", {"--help", "-n", "8", "-n", "8"}, "--bits given twice"},
     // A bad step after good ones, on a search that would take minutes: refused at once.
     {"bad_step_last",
      {"-n", "32", "-d", "10", "--sort", "--xor", "1", "--swap", "0,32"},

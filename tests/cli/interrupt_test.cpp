@@ -189,11 +189,14 @@ const TransformStopCase transformStopCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, StopDuringTheTransforms, ::testing::ValuesIn(transformStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Text against a pattern in which '#' stands for one or more decimal digits.
+// Text against a pattern in which '#' stands for one or more decimal digits and '~' for any
+// number of blanks.
 bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
   std::size_t t = 0;
   for (char p : pattern) {
-    if (p == '#') {
+    if (p == '~') {
+      while (t < text.size() && text[t] == ' ') ++t;
+    } else if (p == '#') {
       const std::size_t start = t;
       while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
       if (t == start) return false;
@@ -257,7 +260,8 @@ const TerminalCase terminalCases[] = {
      130,
      "\rTime: 1 s.  Current CD: #.  Found numbers: #"
      "\rTime: 2 s.  Current CD: #.  Found numbers: #"
-     "\r\ncodedistance-cli: Process stopped!\r\n"},
+     // Replaced by the count written, not left standing with the count of the last beat.
+     "\rTime: 2 s.  Found numbers: #~\r\ncodedistance-cli: Process stopped!\r\n"},
     {"quiet",
      {"--bits", "32", "--distance", "7", "--threads", "1", "--max-words", "1048576", "--quiet"},
      1300,
@@ -268,6 +272,35 @@ const TerminalCase terminalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cli, ProgressOnTerminal, ::testing::ValuesIn(terminalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The last line shows the words that were written, whether the search was stopped or ended by
+// itself at its most words.
+TEST(ProgressOnTerminal, EndsWithTheCountWritten) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stopped" : "full");
+    TempFolder folder;
+    CliLaunch launch;
+    // Past a second either way: stopped in a search of minutes, or full at 30000 words.
+    launch.args = {"--bits", "32", "--distance", "7", "--threads", "1", "--max-words",
+                   stop ? "1048576" : "30000", "--format", "bin", "-o", folder.File("code")};
+    launch.stderrOnTerminal = true;
+    launch.signal = stop ? SIGINT : 0;
+    launch.signalAfterMs = stop ? 1300 : 0;
+    launch.timeoutMs = 120000;  // 30000 words take seconds, more under an emulator
+    const CliRun run = RunCli(launch);
+    ASSERT_EQ(run.exitCode, stop ? 130 : 3) << Describe(run);
+    // The last line, then the message of the end.
+    std::smatch last;
+    const bool windows = test::CliOnWindows();
+    const std::string err = windows ? Squeezed(run.err) : run.err;
+    ASSERT_TRUE(std::regex_search(
+        err, last,
+        std::regex(windows ? "Time:[0-9]+s\\.Foundnumbers:([0-9]+)codedistance-cli:[^:]*$"
+                           : "\rTime: [0-9]+ s\\.  Found numbers: ([0-9]+) *\r\n[^\r]*\r\n$")))
+        << run.err;
+    EXPECT_EQ(std::stoul(last[1].str()) * 4, test::ReadFile(folder.File("code")).size());
+  }
+}
 
 // All pairs of a million words take minutes on one thread: the stop ends the analysis with its
 // progress line, prints no report, and leaves the code written whole.
@@ -309,8 +342,9 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
         std::regex("(Time:[0-9]+s\\.Comparedpairs:[0-9]+%)*codedistance-cli:Processstopped!")))
         << run.err;
   } else {
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("(\rTime: [0-9]+ s\\.  Compared pairs: [0-9]+%)*"
-                                                     "(\r\n)?codedistance-cli: Process stopped!\r\n")))
+    // A line that was shown is cleared before the message.
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("((\rTime: [0-9]+ s\\.  Compared pairs: [0-9]+%)+"
+                                                     "\r +\r)?codedistance-cli: Process stopped!\r\n")))
         << run.err;
   }
   EXPECT_EQ(test::ReadFile(folder.File("copy.bin")), bytes);

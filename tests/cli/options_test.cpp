@@ -1,9 +1,13 @@
 // @brief The forms of the command line that are accepted, and what they mean.
 #include "cli/options.h"
+#include "cli/optiontable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
+#include <stdexcept>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -96,9 +100,153 @@ TEST(Options, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(ParseOptions({"-n", "8", "-d", "4", "--quiet"}).quiet);
 }
 
-// What the help and the manual page promise about --threads is what the parser takes, and the
-// manual page names every exit code the program has.
-TEST(Options, HelpAndManualPageAgreeWithTheParser) {
+std::string ReadText(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) ADD_FAILURE() << "cannot read " << path;
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// One option as a document lists it: "-n, --bits N", and its default ("" for none).
+struct Listed {
+  std::string synopsis;
+  std::string defaultValue;
+  std::string meaning;  // the README's only
+  bool operator==(const Listed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Listed& listed) {
+  return out << "{" << listed.synopsis << " | " << listed.meaning << " | " << listed.defaultValue
+             << "}";
+}
+
+std::vector<Listed> FromTable(bool withMeaning) {
+  std::vector<Listed> rows;
+  for (const OptionRow& row : OptionTable())
+    rows.push_back({OptionSynopsis(row), row.defaultValue ? row.defaultValue : "",
+                    withMeaning ? row.meaning : ""});
+  return rows;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  if (at < text.size()) lines.push_back(text.substr(at));
+  return lines;
+}
+
+// The `.TP` entries of the manual page's OPTIONS and TRANSFORMS: the tag line as plain text,
+// and the default from the entry's "Default: X." line.
+std::vector<Listed> FromManualPage(const std::string& manual) {
+  std::vector<Listed> listed;
+  bool inOptions = false;
+  const std::vector<std::string> lines = Lines(manual);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(".SH", 0) == 0)
+      inOptions = lines[i] == ".SH OPTIONS" || lines[i] == ".SH TRANSFORMS";
+    if (!inOptions || lines[i] != ".TP" || i + 1 >= lines.size()) continue;
+    std::string tag = lines[++i];
+    tag = tag.substr(tag.find(' ') + 1);  // the macro
+    for (const char* font : {"\\fI", "\\fR", "\\fB", "\""}) tag = Replaced(tag, font, "");
+    tag = Replaced(tag, "\\-", "-");
+    std::string synopsis;
+    for (std::size_t at = 0; at < tag.size();) {
+      const std::size_t end = std::min(tag.find(' ', at), tag.size());
+      const std::string word = tag.substr(at, end - at);
+      if (word == ",")
+        synopsis += ",";
+      else if (!word.empty())
+        synopsis += (synopsis.empty() ? "" : " ") + word;
+      at = end + 1;
+    }
+    Listed entry{synopsis, "", ""};
+    for (std::size_t j = i + 1; j < lines.size() && lines[j] != ".TP" && lines[j].rfind(".SH", 0);
+         ++j) {
+      const std::string& line = lines[j];
+      if (line.rfind("Default: ", 0) == 0 && line.back() == '.')
+        entry.defaultValue = line.substr(9, line.size() - 10);
+    }
+    listed.push_back(entry);
+  }
+  return listed;
+}
+
+// The rows of the README's table headed "| option | meaning | default |", without the
+// backticks and with "\|" read as "|".
+std::vector<Listed> FromReadme(const std::string& readme) {
+  std::vector<Listed> listed;
+  const std::vector<std::string> lines = Lines(readme);
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i] != "| option | meaning | default |") ++i;
+  EXPECT_LT(i, lines.size()) << "the README has no option table";
+  for (i += 2; i < lines.size() && lines[i].rfind("| ", 0) == 0; ++i) {
+    std::vector<std::string> cells;
+    std::string cell;
+    const std::string& line = lines[i];
+    for (std::size_t c = 1; c < line.size(); ++c) {
+      if (line[c] == '\\' && c + 1 < line.size() && line[c + 1] == '|') {
+        cell += '|';
+        ++c;
+      } else if (line[c] == '|') {
+        cells.push_back(cell);
+        cell.clear();
+      } else if (line[c] != '`') {
+        cell += line[c];
+      }
+    }
+    for (std::string& text : cells) {
+      while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+    }
+    EXPECT_EQ(cells.size(), 3u) << line;
+    cells.resize(3);
+    listed.push_back({cells[0], cells[2], cells[1]});
+  }
+  return listed;
+}
+
+// The manual page and the README list the options of the table, in its order, with its
+// names, arguments and defaults (the README with its meanings too), so none of them can drift.
+TEST(OptionTable, ManualPageAndReadmeListTheSameOptions) {
+  EXPECT_EQ(FromManualPage(ReadText(CD_MANUAL_PAGE)), FromTable(false));
+  EXPECT_EQ(FromReadme(ReadText(CD_README)), FromTable(true));
+}
+
+TEST(OptionTable, HelpListsEveryRowWithinEightyColumns) {
+  const std::string help = HelpText();
+  for (const OptionRow& row : OptionTable())
+    EXPECT_NE(help.find(HelpLines(row)), std::string::npos) << row.name;
+  for (const std::string& line : Lines(help)) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_EQ(HelpLines(OptionNamed("--max-words")),
+            "      --max-words K     the most words the search may keep, 1 to 67108864\n"
+            "                        (2^26) (default: 16384)\n");
+  // A name too long for its column puts the meaning on a line of its own.
+  const OptionRow longName{"--a-rather-long-option", 'x', "VALUE", "meaning", nullptr};
+  EXPECT_EQ(HelpLines(longName), "  -x, --a-rather-long-option VALUE\n"
+                                 "                        meaning\n");
+}
+
+TEST(OptionTable, NamesAreUnique) {
+  const auto rows = OptionTable();
+  for (std::size_t a = 0; a < rows.size(); ++a) {
+    EXPECT_EQ(FindOption(rows[a].name), &rows[a]) << rows[a].name;
+    if (rows[a].shortName != 0)
+      EXPECT_EQ(FindOption(std::string("-") + rows[a].shortName), &rows[a]) << rows[a].name;
+  }
+  EXPECT_THROW(OptionNamed("--no-such-option"), std::logic_error);
+  EXPECT_THROW(OptionNamed("-n"), std::logic_error);  // the long name only
+}
+
+// What the table promises about --threads is what the parser takes, and the manual page names
+// every exit code the program has.
+TEST(Options, RangesAndExitCodesAgreeWithTheParser) {
   const std::string range = "1 to " + std::to_string(MaxSearchThreads);
   EXPECT_EQ(ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads)})
                 .threads,
@@ -106,12 +254,9 @@ TEST(Options, HelpAndManualPageAgreeWithTheParser) {
   EXPECT_THROW(
       ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads + 1)}),
       UsageError);
-  EXPECT_NE(HelpText().find("--threads K       search and analyse with K threads, " + range + " "),
-            std::string::npos);
+  EXPECT_NE(std::string(OptionNamed("--threads").meaning).find(range + ";"), std::string::npos);
 
-  std::ifstream file(CD_MANUAL_PAGE);
-  ASSERT_TRUE(file) << CD_MANUAL_PAGE;
-  const std::string manual{std::istreambuf_iterator<char>(file), {}};
+  const std::string manual = ReadText(CD_MANUAL_PAGE);
   EXPECT_NE(manual.find("threads, " + range + ".\n"), std::string::npos);
   const std::size_t exitStatus = manual.find(".SH EXIT STATUS\n");
   ASSERT_NE(exitStatus, std::string::npos);
