@@ -5,6 +5,7 @@
 #include <bit>
 #include <optional>
 
+#include "codeops/csvcode.h"
 #include "search/exception.h"
 
 namespace cdist {
@@ -219,6 +220,7 @@ ReadCodeResult ReadCode(std::string_view bytes, const std::string& name, CodeFil
   if (form == CodeFileForm::Detect) {
     form = LooksBinary(bytes)        ? CodeFileForm::Binary
            : LooksLikeListing(bytes) ? CodeFileForm::Text
+           : LooksLikeCsv(bytes)     ? CodeFileForm::Csv
                                      : CodeFileForm::Numbers;
   }
   switch (form) {
@@ -226,6 +228,8 @@ ReadCodeResult ReadCode(std::string_view bytes, const std::string& name, CodeFil
       return ReadBinary(bytes, name, bits);
     case CodeFileForm::Text:
       return ReadListing(bytes, name, bits);
+    case CodeFileForm::Csv:
+      return ReadCsvCode(bytes, name, bits);
     default:
       return ReadNumbers(bytes, name, bits);
   }
