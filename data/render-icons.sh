@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 render() {
-  convert -background none -density $((288 * $1 / 128)) io.github.codedistance.CodeDistance.svg \
+  convert -background none -density $((288 * $1 / 128)) io.github.codedistance.codedistance.svg \
     -resize "$1x$1" "PNG32:$2"
 }
 for size in 16 32 48 64 128 256; do

@@ -72,7 +72,7 @@ check_windows_download() {
   listing=$(cmake -E tar tf "$zip")
   echo "$zip:" && echo "$listing"
   local wanted
-  for wanted in codedistance-cli.exe codedistance.exe README.txt; do
+  for wanted in codedistance-cli.exe codedistance.exe README.txt LICENSE.txt; do
     grep -q "/$wanted\$" <<<"$listing" || { echo "$zip lacks $wanted" >&2; return 1; }
   done
   local program
