@@ -1,8 +1,8 @@
-// @brief Modal dialogs built from a template kept as data: items with ids, classes, texts,
-// positions and sizes in dialog units, and style bits, run with a dialog procedure.
+// @brief Modal dialogs described as data: labels, edit fields and push buttons placed in dialog
+// units of the dialog's font, run with a procedure that hears of the dialog's opening and of what
+// the user does in it. Each backend builds its own kind of dialog from the description.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -13,32 +13,37 @@ namespace cdist::platform {
 
 class Window;
 
-// The style bits the builders read; the rest of a template's style words are kept as written.
-inline constexpr std::uint32_t StyleTabStop = 0x00010000;  // reached with Tab
-inline constexpr std::uint32_t StyleSysMenu = 0x00080000;  // close box in the title bar
-inline constexpr std::uint32_t StyleBorder = 0x00800000;
-inline constexpr std::uint32_t StyleThickFrame = 0x00040000;  // resizable
-inline constexpr std::uint32_t EditAutoHScroll = 0x0080;      // edit scrolls sideways
-inline constexpr std::uint32_t ButtonDefault = 0x0001;        // the default push button
-
-enum class DialogItemClass { Static, Edit, Button };
-
-struct DialogItemTemplate {
-  int id;
-  DialogItemClass itemClass;
-  const char* text;
-  int x, y, cx, cy;  // dialog units, relative to the client area
-  std::uint32_t style;
+enum class DialogItemKind {
+  Label,      // one line of left-aligned text
+  EditField,  // one line, with a border, reached with Tab
+  Button,     // a push button with its caption centred, reached with Tab
 };
 
-struct DialogTemplate {
+// What pressing a button stands for besides itself.
+enum class ButtonRole {
+  Plain,
+  Default,  // Enter presses it unless a button has the focus
+  Cancel,   // Escape and the close box press it
+};
+
+struct DialogItem {
+  int id;  // the procedure's name for it
+  DialogItemKind kind;
+  const char* text;  // an ampersand in a button's caption marks its access key
+  Rect place;        // dialog units, on the client area
+  ButtonRole role = ButtonRole::Plain;
+  bool scrollsSideways = false;  // an edit field's text may grow past its width
+};
+
+struct DialogDescription {
   const char* name;
-  std::uint32_t style;
   const char* title;
-  int x, y, cx, cy;  // dialog units; cx, cy is the client area
+  Rect place;  // dialog units; width and height are the client area's
   const char* fontFace;
   int fontPoints;
-  std::span<const DialogItemTemplate> items;  // in tab order
+  bool closeBox;   // in the title bar
+  bool resizable;  // by its frame; otherwise of fixed size
+  std::span<const DialogItem> items;  // in tab order
 };
 
 // Pixels per four horizontal and per eight vertical dialog units.
@@ -49,11 +54,10 @@ struct DialogBaseUnits {
 // Each value scaled and rounded on its own, as controls are placed.
 Rect DialogUnitsToPixels(const Rect& units, DialogBaseUnits base);
 
-// Command messages carry the control id in the low 16 bits and the notification in the high 16.
-enum class DialogMessage { InitDialog, Command };
-inline constexpr std::uint32_t ButtonClicked = 0x0000;
-inline constexpr std::uint32_t EditChanged = 0x0300;
-inline constexpr int CancelCommand = 2;  // sent for Escape and the close box
+// What the procedure is told: the dialog stands, filled from the description (item: 0), a button
+// was pressed (also by Enter, Escape, the close box or its access key), or the text of an edit
+// field changed.
+enum class DialogEvent { Opened, ButtonPressed, TextChanged };
 inline constexpr int DialogFailed = -1;  // result of a dialog that ended without EndDialog
 
 struct NativeDialog;  // the backend's
@@ -82,10 +86,10 @@ class Dialog {
   NativeDialog& native_;
 };
 
-using DialogProc = int (*)(Dialog& dialog, DialogMessage message, std::uint32_t param);
+using DialogProc = int (*)(Dialog& dialog, DialogEvent event, int item);
 
-// Builds the dialog, sends InitDialog, and runs it modally over the owner (null: no owner).
-// Returns the result the procedure ended it with, or DialogFailed.
-int RunDialog(const DialogTemplate& tmpl, Window* owner, DialogProc proc);
+// Builds the dialog, tells the procedure it opened, and runs it modally over the owner (null: no
+// owner). Returns the result the procedure ended it with, or DialogFailed.
+int RunDialog(const DialogDescription& description, Window* owner, DialogProc proc);
 
 }  // namespace cdist::platform

@@ -1,4 +1,4 @@
-// @brief Dialog units to pixels, as both backends place a template's items.
+// @brief Dialog units to pixels, as the backends place a dialog's items.
 #include "platform/dialogbox.h"
 
 namespace cdist::platform {

@@ -1,10 +1,10 @@
 // @brief The message loop, the pump that a running search calls, and the edge at which a handler's
 // failure is kept away from the window system and handed on.
 //
-// Neither Qt's event dispatch nor a Win32 window procedure may be unwound by an exception, so
-// every handler runs through RunHandler: a failure is caught there, no further handler runs in
-// that pump, and the pump rethrows it once the window system has returned. Inside a search that
-// unwinds the search; at the top it reaches the error loop.
+// Neither a toolkit's event dispatch nor a window system's callback may be unwound by an
+// exception, so every handler runs through RunHandler: a failure is caught there, no further
+// handler runs in that pump, and the pump rethrows it once the window system has returned. Inside
+// a search that unwinds the search; at the top it reaches the error loop.
 #pragma once
 
 #include <exception>

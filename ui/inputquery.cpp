@@ -4,7 +4,7 @@
 #include "platform/application.h"
 #include "platform/dialogbox.h"
 #include "platform/window.h"
-#include "ui/inputquerytemplate.h"
+#include "ui/inputquerydialog.h"
 
 namespace cdist::ui {
 
@@ -23,10 +23,9 @@ platform::Rect CentringArea() {
 
 }  // namespace
 
-int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage message,
-                         std::uint32_t param) {
-  switch (message) {
-    case platform::DialogMessage::InitDialog: {
+int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogEvent event, int item) {
+  switch (event) {
+    case platform::DialogEvent::Opened: {
       dialog.SetTitle(QueryCaption);
       dialog.SetItemText(QueryPromptItem, QueryPrompt);
       dialog.SetItemText(QueryEditItem, QueryText);
@@ -39,8 +38,8 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
       });
       break;
     }
-    case platform::DialogMessage::Command:
-      switch (param & 0xFFFFu) {  // the id; the notification code in the high half is ignored
+    case platform::DialogEvent::ButtonPressed:
+      switch (item) {
         case QueryCancelButton:
           dialog.EndDialog(QueryCancelled);
           break;
@@ -51,6 +50,8 @@ int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage messa
         default:
           break;
       }
+      break;
+    case platform::DialogEvent::TextChanged:  // the field's own changes end nothing
       break;
   }
   return 0;

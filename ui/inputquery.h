@@ -1,12 +1,11 @@
 // @brief A modal one-line prompt over the main window.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace cdist::platform {
 class Dialog;
-enum class DialogMessage;
+enum class DialogEvent;
 }  // namespace cdist::platform
 
 namespace cdist::ui {
@@ -24,8 +23,8 @@ inline constexpr int QueryConfirmed = 1;
 inline constexpr int QueryCancelled = 2;
 
 // Fills in the INPUTQUERY dialog and centres it over the main window (the screen when there is
-// none); Ok takes the first 255 characters of the edit field. Returns 0 for every message.
-int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogMessage message,
-                         std::uint32_t param);
+// none); Ok takes the first 255 characters of the edit field, Cancel (Escape, the close box) ends
+// it without. Returns 0 for every event.
+int InputQueryDialogProc(platform::Dialog& dialog, platform::DialogEvent event, int item);
 
 }  // namespace cdist::ui

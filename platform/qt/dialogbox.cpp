@@ -1,4 +1,4 @@
-// @brief Modal dialogs built from a template kept as data, run with a dialog procedure.
+// @brief Modal dialogs built from a description kept as data, run with a dialog procedure.
 #include "platform/qt/dialogbox.h"
 
 #include <QFontMetrics>
@@ -14,12 +14,6 @@
 namespace cdist::platform {
 namespace qt {
 
-namespace {
-
-Rect ItemRect(const DialogItemTemplate& item) { return {item.x, item.y, item.cx, item.cy}; }
-
-}  // namespace
-
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   // The average over the 52 letters, rounded, and the full character height.
   const QFontMetrics metrics(font);
@@ -28,54 +22,53 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
   return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
-DialogWidget::DialogWidget(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc)
-    : QDialog(owner), proc_(proc), items_(tmpl.items) {
+DialogWidget::DialogWidget(const DialogDescription& description, QWidget* owner, DialogProc proc)
+    : QDialog(owner), proc_(proc), items_(description.items) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (tmpl.style & StyleSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (description.closeBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   setWindowFlags(flags);
 
-  QFont font(QString::fromLatin1(tmpl.fontFace));
-  font.setPointSize(tmpl.fontPoints);
+  QFont font(QString::fromLatin1(description.fontFace));
+  font.setPointSize(description.fontPoints);
   setFont(font);
   base_ = BaseUnitsOf(font);
-  setWindowTitle(QString::fromLatin1(tmpl.title));
+  setWindowTitle(QString::fromLatin1(description.title));
 
   QWidget* previousStop = nullptr;
-  for (const DialogItemTemplate& item : items_) {
+  for (const DialogItem& item : items_) {
     QWidget* widget = nullptr;
     const QString text = QString::fromLatin1(item.text);
-    switch (item.itemClass) {
-      case DialogItemClass::Static: {
+    bool tabStop = true;
+    switch (item.kind) {
+      case DialogItemKind::Label: {
         auto* label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         widget = label;
+        tabStop = false;
         break;
       }
-      case DialogItemClass::Edit: {
+      case DialogItemKind::EditField: {
         QLineEdit* edit =
-            (item.style & EditAutoHScroll) ? new QLineEdit(this) : new NonScrollingLineEdit(this);
-        edit->setFrame((item.style & StyleBorder) != 0);
+            item.scrollsSideways ? new QLineEdit(this) : new NonScrollingLineEdit(this);
         edit->setText(text);
-        connect(edit, &QLineEdit::textChanged, this, [this, id = item.id] {
-          Send(DialogMessage::Command, (EditChanged << 16) | static_cast<std::uint32_t>(id));
-        });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, id = item.id] { Send(DialogEvent::TextChanged, id); });
         widget = edit;
         break;
       }
-      case DialogItemClass::Button: {
+      case DialogItemKind::Button: {
         auto* button = new ButtonWidget(text, this);
         button->setAutoDefault(true);
-        button->setDefault((item.style & ButtonDefault) != 0);
-        connect(button, &QPushButton::clicked, this, [this, id = item.id] {
-          Send(DialogMessage::Command, (ButtonClicked << 16) | static_cast<std::uint32_t>(id));
-        });
+        button->setDefault(item.role == ButtonRole::Default);
+        connect(button, &QPushButton::clicked, this,
+                [this, id = item.id] { Send(DialogEvent::ButtonPressed, id); });
         widget = button;
         break;
       }
     }
-    widget->setGeometry(ToQt(DialogUnitsToPixels(ItemRect(item), base_)));
-    if (item.style & StyleTabStop) {
+    widget->setGeometry(ToQt(DialogUnitsToPixels(item.place, base_)));
+    if (tabStop) {
       widget->setFocusPolicy(Qt::StrongFocus);
       if (previousStop) setTabOrder(previousStop, widget);
       previousStop = widget;
@@ -85,8 +78,8 @@ DialogWidget::DialogWidget(const DialogTemplate& tmpl, QWidget* owner, DialogPro
     widgets_.append(widget);
   }
 
-  const QRect client = ToQt(DialogUnitsToPixels({tmpl.x, tmpl.y, tmpl.cx, tmpl.cy}, base_));
-  if (tmpl.style & StyleThickFrame) {
+  const QRect client = ToQt(DialogUnitsToPixels(description.place, base_));
+  if (description.resizable) {
     resize(client.size());
   } else {
     setFixedSize(client.size());
@@ -182,8 +175,11 @@ void DialogWidget::resizeEvent(QResizeEvent* event) {
   FrameMayBeKnown();
 }
 
+// As the cancel button; a dialog without one stays open.
 void DialogWidget::reject() {
-  Send(DialogMessage::Command, (ButtonClicked << 16) | CancelCommand);
+  for (const DialogItem& item : items_)
+    if (item.kind == DialogItemKind::Button && item.role == ButtonRole::Cancel)
+      Send(DialogEvent::ButtonPressed, item.id);
 }
 
 void DialogWidget::showEvent(QShowEvent* event) {
@@ -206,9 +202,9 @@ void DialogWidget::FocusFirstTabStop() {
   }
 }
 
-void DialogWidget::Send(DialogMessage message, std::uint32_t param) {
+void DialogWidget::Send(DialogEvent event, int item) {
   Dialog dialog(native_);
-  proc_(dialog, message, param);
+  proc_(dialog, event, item);
 }
 
 }  // namespace qt
@@ -224,9 +220,9 @@ void Dialog::PlaceFrame(const Placement& place) { native_.widget->PlaceFrame(pla
 void Dialog::EndDialog(int result) { native_.widget->done(result); }
 DialogBaseUnits Dialog::BaseUnits() const { return native_.widget->BaseUnits(); }
 
-int RunDialog(const DialogTemplate& tmpl, Window* owner, DialogProc proc) {
-  qt::DialogWidget dialog(tmpl, owner ? qt::Widget(*owner) : nullptr, proc);
-  dialog.Send(DialogMessage::InitDialog, 0);
+int RunDialog(const DialogDescription& description, Window* owner, DialogProc proc) {
+  qt::DialogWidget dialog(description, owner ? qt::Widget(*owner) : nullptr, proc);
+  dialog.Send(DialogEvent::Opened, 0);
   return dialog.exec();
 }
 

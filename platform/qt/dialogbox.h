@@ -1,4 +1,4 @@
-// @brief The QDialog behind a dialog built from a template, and what its procedure is sent.
+// @brief The QDialog behind a dialog built from a description, and what its procedure is told.
 #pragma once
 
 #include <QDialog>
@@ -27,7 +27,7 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 class DialogWidget : public QDialog {
   Q_OBJECT
  public:
-  DialogWidget(const DialogTemplate& tmpl, QWidget* owner, DialogProc proc);
+  DialogWidget(const DialogDescription& description, QWidget* owner, DialogProc proc);
 
   void SetItemText(int id, const QString& text);
   // At most bufferSize - 1 characters, as a fixed buffer would take them.
@@ -39,7 +39,7 @@ class DialogWidget : public QDialog {
 
   void reject() override;  // Escape and the close box
 
-  void Send(DialogMessage message, std::uint32_t param);
+  void Send(DialogEvent event, int item);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -54,7 +54,7 @@ class DialogWidget : public QDialog {
 
   DialogProc proc_;
   DialogBaseUnits base_;
-  std::span<const DialogItemTemplate> items_;
+  std::span<const DialogItem> items_;
   QList<QWidget*> widgets_;  // parallel to items_
   bool focusGiven_ = false;
   Dialog::Placement place_;  // until the dialog's own frame is known

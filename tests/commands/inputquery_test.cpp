@@ -20,7 +20,7 @@
 #include "platform/qt/lineedit.h"
 #include "platform/qt/native.h"
 #include "platform/window.h"
-#include "ui/inputquerytemplate.h"
+#include "ui/inputquerydialog.h"
 
 using Dialog = cdist::platform::qt::DialogWidget;
 namespace platform = cdist::platform;
@@ -126,11 +126,11 @@ class InputQueryTest : public QObject {
       QCOMPARE(dialog.size(), client);
       QCOMPARE(dialog.minimumSize(), client);  // fixed size
       QCOMPARE(dialog.maximumSize(), client);
-      for (const platform::DialogItemTemplate& item : ui::INPUTQUERY.items) {
+      for (const platform::DialogItem& item : ui::INPUTQUERY.items) {
         QWidget* widget = dialog.Item(item.id);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(), qtbackend::ToQt(platform::DialogUnitsToPixels(
-                                         {item.x, item.y, item.cx, item.cy}, base)));
+        QCOMPARE(widget->geometry(),
+                 qtbackend::ToQt(platform::DialogUnitsToPixels(item.place, base)));
       }
       QVERIFY(qobject_cast<qtbackend::NonScrollingLineEdit*>(dialog.Item(ui::QueryEditItem)));
       auto* ok = qobject_cast<QPushButton*>(dialog.Item(ui::QueryOkButton));

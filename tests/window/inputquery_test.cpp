@@ -8,7 +8,7 @@
 #include "driver.h"
 #include "formfixture.h"
 #include "ui/inputquery.h"
-#include "ui/inputquerytemplate.h"
+#include "ui/inputquerydialog.h"
 
 namespace cdist::ui {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/dialogbox.h"
 #include "platform/win32/native.h"
 #include "ui/inputquery.h"
-#include "ui/inputquerytemplate.h"
+#include "ui/inputquerydialog.h"
 
 namespace cdist::ui {
 namespace {
