@@ -1,47 +1,47 @@
 // @brief The bytes of a file named on the command line, or of standard input for "-".
 #include "cli/inputfile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
+#include "cli/inputfile_system.h"
 #include "search/exception.h"
 
 namespace cdist::cli {
-
-namespace {
-
-std::string SystemReason(int error) {
-  return error != 0 ? std::strerror(error) : "it cannot be read";
-}
-
-}  // namespace
 
 std::string InputName(const std::string& path) {
   return path == "-" ? "standard input" : path;
 }
 
-std::string ReadInputBytes(const std::string& path) {
+void InputFailure(const std::string& path, const std::string& reason) {
+  throw Exception(path == "-" ? "cannot read standard input" : "cannot read file " + path, reason);
+}
+
+std::string ReadInputBytes(const std::string& path, CodeFileForm form, const ProgressPoll* poll) {
+  const std::string name = InputName(path);
+  const std::function<void()> pump = [poll] {
+    if (!ProgressDue(poll)) return;
+    if (poll->pumpMessages) poll->pumpMessages();
+    poll->pending->store(0, std::memory_order_relaxed);
+  };
+  InputFile file(path);
+  // A regular file too large is refused before a byte of it is read.
+  CheckCodeFileSize(file.SizeHint(), name, form, false);
   std::string bytes;
-  if (path == "-") {
-    char buffer[1 << 16];
-    errno = 0;
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
-      bytes.append(buffer, got);
-    }
-    if (std::ferror(stdin)) throw Exception("cannot read standard input", SystemReason(errno));
-    return bytes;
+  bytes.reserve(file.SizeHint() + 1);  // the read that finds the end needs room
+  std::vector<char> chunk(std::size_t{1} << 20);
+  bool control = false;
+  for (;;) {
+    pump();
+    const std::size_t got = file.Read(chunk.data(), chunk.size(), pump);
+    if (got == 0) break;
+    if (form == CodeFileForm::Detect && !control)
+      control = HasControlBytes(std::string_view(chunk.data(), got));
+    CheckCodeFileSize(bytes.size() + got, name, form, control);
+    bytes.append(chunk.data(), got);
   }
-  errno = 0;
-  // Through a path, a UTF-8 name reaches Windows' wide file functions.
-  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                     std::ios::binary);
-  if (!file) throw Exception("cannot read file " + path, SystemReason(errno));
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) throw Exception("cannot read file " + path, SystemReason(errno));
+  pump();  // a stop while the last bytes came
   return bytes;
 }
 

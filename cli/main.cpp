@@ -111,14 +111,16 @@ RunEnd WithProgress(bool visible, const std::string& noThreads,
 }
 
 // The code of --input into the table, or the start words of --start-from checked against
-// each other. Throws Exception for a file that cannot be read or is refused, UsageError for a
-// transform that does not suit the width read.
-std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::CodeTable& table) {
+// each other. Throws Exception for a file that cannot be read or is refused, and the poll's
+// "Process stopped!" for a stop.
+std::vector<std::uint32_t> ReadCodeFiles(const cdist::cli::Options& options,
+                                         cdist::CodeTable& table, const cdist::ProgressPoll& poll) {
   using namespace cdist;
   if (options.input) {
     const std::string name = cli::InputName(options.input->path);
     const ReadCodeResult code =
-        ReadCode(cli::ReadInputBytes(options.input->path), name, options.input->form, options.bits);
+        ReadCode(cli::ReadInputBytes(options.input->path, options.input->form, &poll), name,
+                 options.input->form, options.bits);
     if (code.words.size() > LargestCodeCapacity) {
       throw Exception(name + ": more than " + std::to_string(LargestCodeCapacity) + " words");
     }
@@ -126,15 +128,13 @@ std::vector<std::uint32_t> ReadCodeFiles(cdist::cli::Options& options, cdist::Co
                          std::max<std::uint32_t>(1, static_cast<std::uint32_t>(code.words.size())));
     table.width = code.width;
     for (std::uint32_t word : code.words) AppendCodeWord(table, word);
-    if (!options.pendingSteps.empty()) {
-      options.steps = cli::CheckSteps(options.pendingSteps, code.width);
-    }
     return {};
   }
   if (!options.startFrom) return {};
   const std::string name = cli::InputName(options.startFrom->path);
-  ReadCodeResult start = ReadCode(cli::ReadInputBytes(options.startFrom->path), name,
-                                  options.startFrom->form, options.bits);
+  ReadCodeResult start =
+      ReadCode(cli::ReadInputBytes(options.startFrom->path, options.startFrom->form, &poll), name,
+               options.startFrom->form, options.bits);
   if (const auto pair = StartWordsTooClose(start.words, options.distance)) {
     const std::uint32_t a = start.words[pair->first];
     const std::uint32_t b = start.words[pair->second];
@@ -171,20 +171,26 @@ int Run(int argc, char** argv) {
     SetSearchOptions(searchOptions);
   }
 
-  CodeTable& table = ProgramCodeTable();
-  std::vector<std::uint32_t> start;
-  try {
-    start = ReadCodeFiles(options, table);
-  } catch (const cli::UsageError& e) {
-    ReportUsage(e.message);
-    return ExitUsage;
-  } catch (const Exception& e) {
-    Report(OneLine(e));
-    return ExitUsage;
-  }
-
+  // From here on a stop ends whatever runs, the reading of the files included.
   cli::InstallStopSignals(ProgressPending);
   const bool visible = !options.quiet && cli::StandardErrorIsTerminal();
+  CodeTable& table = ProgramCodeTable();
+  std::vector<std::uint32_t> start;
+  if (options.input || options.startFrom) {
+    const RunEnd read = WithProgress(
+        visible, "no checking thread could be started; checking on one",
+        [&](const ProgressPoll& poll) { start = ReadCodeFiles(options, table, poll); });
+    if (!read.failure.empty()) return read.stopped ? ExitStopped : ExitUsage;
+  }
+  if (options.input && !options.pendingSteps.empty()) {
+    try {
+      options.steps = cli::CheckSteps(options.pendingSteps, table.width);
+    } catch (const cli::UsageError& e) {
+      ReportUsage(e.message);
+      return ExitUsage;
+    }
+  }
+
   int code = ExitOk;
   if (!options.input) {
     SetCodeTableCapacity(table, options.maxWords);

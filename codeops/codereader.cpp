@@ -78,13 +78,6 @@ std::string_view Content(std::string_view line) {
   return Trim(line.substr(0, line.find('#')));
 }
 
-bool LooksBinary(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F;
-  });
-}
-
 bool LooksLikeListing(std::string_view bytes) {
   for (std::string_view line : Lines(bytes)) {
     if (Content(line).empty()) continue;
@@ -214,15 +207,34 @@ ReadCodeResult ReadNumbers(std::string_view bytes, const std::string& name, std:
 
 }  // namespace
 
+bool HasControlBytes(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F;
+  });
+}
+
+void CheckCodeFileSize(std::uint64_t size, const std::string& name, CodeFileForm form,
+                       bool hasControlBytes) {
+  const bool binary =
+      form == CodeFileForm::Binary || (form == CodeFileForm::Detect && hasControlBytes);
+  const std::uint64_t largest = binary ? LargestBinaryCodeBytes : LargestTextCodeBytes;
+  if (size <= largest) return;
+  throw Exception(name + ": more than " + std::to_string(largest) +
+                  " bytes, larger than any code of " + std::to_string(LargestCodeCapacity) +
+                  " words " + (binary ? "as a binary file" : "as text"));
+}
+
 ReadCodeResult ReadCode(std::string_view bytes, const std::string& name, CodeFileForm form,
                         std::uint32_t bits) {
   if (bytes.empty()) return ReadCodeResult{{}, bits != 0 ? bits : 1u, form};
   if (form == CodeFileForm::Detect) {
-    form = LooksBinary(bytes)        ? CodeFileForm::Binary
+    form = HasControlBytes(bytes)    ? CodeFileForm::Binary
            : LooksLikeListing(bytes) ? CodeFileForm::Text
            : LooksLikeCsv(bytes)     ? CodeFileForm::Csv
                                      : CodeFileForm::Numbers;
   }
+  CheckCodeFileSize(bytes.size(), name, form, false);
   switch (form) {
     case CodeFileForm::Binary:
       return ReadBinary(bytes, name, bits);

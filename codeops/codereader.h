@@ -7,9 +7,29 @@
 #include <string_view>
 #include <vector>
 
+#include "search/codetable.h"
+
 namespace cdist {
 
 enum class CodeFileForm { Detect, Text, Binary, Numbers, Csv };
+
+// The largest files of LargestCodeCapacity words: the binary file, and the widest text form, the
+// CSV file of N = 32 with CR LF line ends (its rows an 8-digit index, 10 decimal digits, 0x and
+// 8 hexadecimal digits, 0b and 32 binary digits, three commas: 67 bytes, and its header less
+// than one more a word). A listing's widest line is 61 bytes; a list of numbers is left room
+// for blanks and comments.
+inline constexpr std::uint64_t LargestBinaryCodeBytes = 4ull * LargestCodeCapacity;
+inline constexpr std::uint64_t LargestTextCodeBytes = 68ull * LargestCodeCapacity;
+
+// Whether the bytes hold a control character other than tab, CR and LF: detection then takes
+// them for a binary file.
+bool HasControlBytes(std::string_view bytes);
+
+// Throws Exception "NAME: more than B bytes, ..." when `size` bytes are more than the largest
+// file of the form holds: of a binary file for Binary, and for Detect when hasControlBytes;
+// else of the text forms. A reader can so refuse a file before it has read all of it.
+void CheckCodeFileSize(std::uint64_t size, const std::string& name, CodeFileForm form,
+                       bool hasControlBytes);
 
 struct ReadCodeResult {
   std::vector<std::uint32_t> words;  // in file order
@@ -24,7 +44,7 @@ struct ReadCodeResult {
 // the smallest that holds its largest word, while a binary file cannot be read. Empty bytes are the
 // empty code in any form, of width bits or 1. Throws Exception "NAME:LINE: what is wrong" (for a
 // binary file "NAME: byte OFFSET: ...") on the first fault: a bad line, a word wider than the
-// width, a length not a multiple of 4.
+// width, a length not a multiple of 4, more bytes than CheckCodeFileSize allows.
 ReadCodeResult ReadCode(std::string_view bytes, const std::string& name, CodeFileForm form,
                         std::uint32_t bits);
 

@@ -2,6 +2,7 @@
 // report of --analyse, as a script sees them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,34 +108,49 @@ TEST(Input, StandardInputInEachForm) {
   }
 }
 
+// A file that cannot be read, or is refused, in any form and of any kind.
 struct BadInputCase {
   const char* name;
-  std::string bytes;
+  std::string bytes;              // the content of FILE
   std::vector<std::string> args;  // with FILE for the file's path
-  std::string message;            // with FILE for the file's path
+  int exitCode;
+  std::string message;                     // with FILE for the file's path
+  enum Kind { File, Folder } kind = File;  // FILE holds the bytes, or is an empty folder
+  std::string standardInput = {};          // a path, FILE for the file's; empty: the test's own
 };
 
 class BadInput : public ::testing::TestWithParam<BadInputCase> {};
 
-TEST_P(BadInput, ExitsWithTwoNamingTheFileAndWritesNothing) {
+TEST_P(BadInput, ExitsNamingTheFileAndWritesNothing) {
   const BadInputCase& c = GetParam();
   TempFolder folder;
   const std::string file = folder.File("in.txt");
-  test::WriteFile(file, c.bytes);
+  if (c.kind == BadInputCase::Folder) {
+    std::filesystem::create_directory(file);
+  } else {
+    test::WriteFile(file, c.bytes);
+  }
   test::WriteFile(folder.File("out"), "old content");
+  const auto withFile = [&file](std::string text) {
+    if (const std::size_t at = text.find("FILE"); at != std::string::npos)
+      text.replace(at, 4, file);
+    return text;
+  };
   CliLaunch launch;
-  for (std::string arg : c.args) {
-    if (arg.rfind("FILE", 0) == 0) arg.replace(0, 4, file);
-    launch.args.push_back(arg);
-  }
+  for (const std::string& arg : c.args) launch.args.push_back(withFile(arg));
   launch.args.insert(launch.args.end(), {"-o", folder.File("out")});
+  launch.stdinPath = withFile(c.standardInput);
   const CliRun run = RunCli(launch);
-  EXPECT_EQ(run.exitCode, 2) << Describe(run);
-  std::string message = c.message;
-  if (const std::size_t at = message.find("FILE"); at != std::string::npos) {
-    message.replace(at, 4, file);
+  EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
+  const std::string message = "codedistance-cli: " + withFile(c.message) + "\n";
+  // "cannot read ..." ends in the system's reason, which each system words its own way.
+  if (c.message.rfind("cannot read", 0) == 0 && test::CliOnWindows()) {
+    const std::string start = message.substr(0, message.rfind(": ") + 2);
+    EXPECT_EQ(run.err.substr(0, start.size()), start);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  } else {
+    EXPECT_EQ(run.err, message);
   }
-  EXPECT_EQ(run.err, "codedistance-cli: " + message + "\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(test::ReadFile(folder.File("out")), "old content");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.txt", "out"}));
@@ -144,39 +160,88 @@ const BadInputCase badInputCases[] = {
     {"bad_number",
      "1\n2\nthree\n",
      {"--input", "FILE", "--analyse"},
+     2,
      "FILE:3: 'three' is not a number (decimal, $hex, 0xhex or 0bbinary)"},
     {"wider_than_bits",
      "1\n512\n",
      {"--input", "FILE", "--bits", "9"},
+     2,
      "FILE:2: 512 does not fit in 9 bits"},
     {"listing_line",
      " 15 = $0F = 0b00001111\r\n 16 = $10 = 0b00001111\r\n",
      {"--input", "FILE"},
+     2,
      "FILE:2: the binary field does not match the decimal one"},
     {"binary_length",
      std::string("\x01\0\0\0\x02", 5),
      {"--input", "FILE", "--bits", "8"},
+     2,
      "FILE: byte 4: the file ends inside a word (5 bytes, not a multiple of 4)"},
     {"binary_without_bits",
      std::string("\x01\0\0\0", 4),
      {"--input", "FILE"},
+     2,
      "FILE: a binary code holds no width: give it with --bits"},
     {"start_too_close",
      "5\n# then\n6\n",
      {"-n", "8", "-d", "3", "--start-from", "FILE"},
+     2,
      "FILE: the start words 5 and 6 lie at distance 2, closer than 3"},
     {"start_equal",
      "0x30\n48\n",
      {"-n", "8", "-d", "1", "--start-from", "FILE"},
+     2,
      "FILE: the start words 48 and 48 lie at distance 0, closer than 1"},
     {"start_wider_than_bits",
      "1\n256\n",
      {"-n", "8", "-d", "3", "--start-from", "FILE"},
+     2,
      "FILE:2: 256 does not fit in 8 bits"},
     {"missing_file",
      "",
      {"--input", "FILE.none"},
+     2,
      "cannot read file FILE.none: No such file or directory"},
+    {"folder",
+     "",
+     {"--input", "FILE", "--analyse"},
+     2,
+     "cannot read file FILE: Is a directory",
+     BadInputCase::Folder},
+    {"folder_to_start_from",
+     "",
+     {"-n", "8", "-d", "3", "--start-from", "FILE"},
+     2,
+     "cannot read file FILE: Is a directory",
+     BadInputCase::Folder},
+    {"folder_on_standard_input",
+     "",
+     {"--input", "-"},
+     2,
+     "cannot read standard input: Is a directory",
+     BadInputCase::Folder,
+     "FILE"},
+    // Opens, then fails at the first read.
+    {"device_that_fails",
+     "",
+     {"--input", "/proc/self/mem"},
+     2,
+     "cannot read file /proc/self/mem: Input/output error"},
+    // Refused once past the largest binary code, long before the memory is full.
+    {"endless_device",
+     "",
+     {"--input", "/dev/zero", "--bits", "8"},
+     2,
+     "/dev/zero: more than 268435456 bytes, larger than any code of 67108864 words as a binary "
+     "file"},
+    {"endless_standard_input",
+     "",
+     {"--input", "-", "--bits", "8"},
+     2,
+     "standard input: more than 268435456 bytes, larger than any code of 67108864 words as a "
+     "binary file",
+     BadInputCase::File,
+     "/dev/zero"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, BadInput, ::testing::ValuesIn(badInputCases),

@@ -1,5 +1,8 @@
 // @brief Stopping codedistance-cli by a signal, and its progress line on a terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -148,6 +151,35 @@ const StopCase stopCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cli, StopBySignal, ::testing::ValuesIn(stopCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stop while the program waits for its input ends it at once, and nothing is written: the
+// test holds the FIFO's writing end open, so the bytes never come and the end never does.
+TEST(StopBySignal, WhileAFileIsReadWritesNothing) {
+  if (test::CliOnWindows())
+    GTEST_SKIP() << "a read that waits on a pipe is not ended by Ctrl-C on Windows";
+  const std::vector<std::vector<std::string>> runs = {
+      {"--input", "-", "--analyse"}, {"-n", "8", "-d", "3", "--start-from", "-"}};
+  for (const auto& args : runs) {
+    TempFolder folder;
+    const std::string fifo = folder.File("in");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    CliLaunch launch;
+    launch.args = args;
+    launch.args.insert(launch.args.end(), {"-o", folder.File("code")});
+    launch.stdinPath = fifo;
+    launch.signal = SIGTERM;
+    launch.signalAfterMs = 300;
+    launch.timeoutMs = 10000;
+    const CliRun run = RunCli(launch);
+    ::close(writer);
+    EXPECT_EQ(run.exitCode, 130) << Describe(run) << " " << args[0];
+    EXPECT_EQ(run.err, "codedistance-cli: Process stopped!\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"in"});
+  }
+}
 
 struct TransformStopCase {
   const char* name;

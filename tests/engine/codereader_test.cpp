@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codeops/codefile.h"
+#include "codeops/exports.h"
 #include "codeops/listing.h"
 #include "search/exception.h"
 #include "search/greedy.h"
@@ -175,6 +176,35 @@ TEST(ReadsCode, WhatThisProgramWritesReadsBackWordForWord) {
     EXPECT_EQ(text.width, n);
     const ReadCodeResult binary = ReadCode(BinaryCodeBytes(*table), "b", Binary, n);
     EXPECT_EQ(binary.words, words) << n;
+  }
+}
+
+// The largest files that the program writes of 2^26 words are read; a byte past the limit of
+// the form is not.
+TEST(ReadsCode, RefusesOnlyFilesLargerThanAnyCodeOfTheirForm) {
+  auto table = std::make_unique<CodeTable>();
+  table->width = 32;
+  AppendCodeWord(*table, 0xFFFFFFFFu);
+  // The widest text form is the CSV file, whose last row has an 8-digit index where this one
+  // has 1, and which may come with CR LF line ends.
+  const std::size_t csvRow = CsvBytes(*table).size() - CsvHeader.size() - 1;
+  EXPECT_LE((csvRow + 7 + 1) * LargestCodeCapacity + CsvHeader.size() + 2, LargestTextCodeBytes);
+  EXPECT_LE(TextListingBytes(ListingLines(*table)).size() * LargestCodeCapacity,
+            LargestTextCodeBytes);
+  EXPECT_EQ(BinaryCodeBytes(*table).size() * LargestCodeCapacity, LargestBinaryCodeBytes);
+  const struct {
+    CodeFileForm form;
+    bool controlBytes;
+    std::uint64_t largest;
+  } limits[] = {{Binary, false, LargestBinaryCodeBytes},
+                {Detect, true, LargestBinaryCodeBytes},
+                {Detect, false, LargestTextCodeBytes},
+                {Text, true, LargestTextCodeBytes},
+                {Numbers, false, LargestTextCodeBytes}};
+  for (const auto& c : limits) {
+    EXPECT_NO_THROW(CheckCodeFileSize(c.largest, "f", c.form, c.controlBytes));
+    EXPECT_THROW(CheckCodeFileSize(c.largest + 1, "f", c.form, c.controlBytes), Exception)
+        << c.largest;
   }
 }
 
