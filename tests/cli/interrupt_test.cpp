@@ -317,7 +317,7 @@ TEST(ProgressOnTerminal, EndsWithTheCountWritten) {
                    stop ? "1048576" : "30000", "--format", "bin", "-o", folder.File("code")};
     launch.stderrOnTerminal = true;
     launch.signal = stop ? SIGINT : 0;
-    launch.signalAfterMs = stop ? 1300 : 0;
+    launch.signalAfterMs = stop ? 2300 : 0;
     launch.timeoutMs = 120000;  // 30000 words take seconds, more under an emulator
     const CliRun run = RunCli(launch);
     ASSERT_EQ(run.exitCode, stop ? 130 : 3) << Describe(run);
