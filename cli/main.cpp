@@ -11,6 +11,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/console.h"
@@ -22,7 +23,6 @@
 #include "codeops/analysis.h"
 #include "codeops/codefile.h"
 #include "codeops/codereader.h"
-#include "codeops/listing.h"
 #include "search/exception.h"
 #include "search/greedy.h"
 
@@ -51,7 +51,7 @@ std::string OneLine(const cdist::Exception& e) {
 }
 
 // Throws Exception with the system's reason when the bytes do not all reach standard output.
-void WriteStandardOutput(const std::string& bytes) {
+void WriteStandardOutput(std::string_view bytes) {
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
       std::fflush(stdout) == 0)
@@ -216,14 +216,17 @@ int Run(int argc, char** argv) {
   }
   const bool toFile = options.output && *options.output != "-";
   if (!options.analyse || options.output) {
-    const std::string bytes = options.format == cli::Format::Text
-                                  ? TextListingBytes(ListingLines(table))
-                                  : BinaryCodeBytes(table);
+    // Made while written: a code of millions of words never has its whole file in memory.
+    const FileBytes bytes =
+        options.format == cli::Format::Text ? TextListingFile(table) : BinaryCodeFile(table);
     try {
       if (toFile) {
         SaveFileSafely(*options.output, bytes);
       } else {
-        WriteStandardOutput(bytes);
+        bytes.produce([](std::string_view piece) {
+          WriteStandardOutput(piece);
+          return true;
+        });
       }
     } catch (const Exception& e) {
       Report(OneLine(e));

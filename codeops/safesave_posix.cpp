@@ -80,27 +80,34 @@ std::string FinalName(const std::string& path) {
 
 // A file-size limit turns the write that crosses it into a signal that kills the program
 // (SIGXFSZ), leaving a temporary file behind; a save that cannot fit is refused before it starts.
-int SizeLimitError(std::string_view bytes) {
+int SizeLimitError(const FileBytes& bytes) {
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-  return bytes.size() > limit.rlim_cur ? EFBIG : 0;
+  return bytes.size > limit.rlim_cur ? EFBIG : 0;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno != EINTR) return errno;
-    } else {
-      done += static_cast<std::size_t>(n);
+int WriteAll(int fd, const FileBytes& bytes) {
+  int error = 0;
+  bytes.produce([fd, &error](std::string_view piece) {
+    for (std::size_t done = 0; done < piece.size();) {
+      const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+      if (n < 0) {
+        if (errno != EINTR) {
+          error = errno;
+          return false;
+        }
+      } else {
+        done += static_cast<std::size_t>(n);
+      }
     }
-  }
-  return 0;
+    return true;
+  });
+  return error;
 }
 
 // The plain write: truncate, write, flush. Only a regular file is truncated and synced; a FIFO
 // or a device takes the bytes as they come.
-void FillInPlace(const std::string& path, FileHandle& file, std::string_view bytes) {
+void FillInPlace(const std::string& path, FileHandle& file, const FileBytes& bytes) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) Fail(path, errno);
   const bool regular = S_ISREG(st.st_mode);
@@ -113,7 +120,7 @@ void FillInPlace(const std::string& path, FileHandle& file, std::string_view byt
   if (error != 0) Fail(path, error);
 }
 
-void WriteInPlace(const std::string& path, std::string_view bytes) {
+void WriteInPlace(const std::string& path, const FileBytes& bytes) {
   FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
   if (file.get() < 0) Fail(path, errno);
   FillInPlace(path, file, bytes);
@@ -152,7 +159,7 @@ int CreateTempBeside(const std::string& finalName, std::string& tempName) {
 
 // `old` is the target's status when it exists.
 void ReplaceWhole(const std::string& path, const std::string& finalName, const struct stat* old,
-                  std::string_view bytes) {
+                  const FileBytes& bytes) {
   // Opening it for writing asks exactly what the plain write would ask: mode bits, ACLs, the
   // immutable attribute, a read-only mount. Nothing is changed yet.
   FileHandle target;
@@ -180,7 +187,12 @@ void ReplaceWhole(const std::string& path, const std::string& finalName, const s
       (void)::fchown(temp.get(), old->st_uid, old->st_gid);
     if (::fchmod(temp.get(), old->st_mode & 07777) != 0) error = errno;
   }
-  if (error == 0) error = WriteAll(temp.get(), bytes);
+  try {
+    if (error == 0) error = WriteAll(temp.get(), bytes);
+  } catch (...) {
+    ::unlink(tempName.c_str());  // whatever the bytes' maker throws leaves no temporary file
+    throw;
+  }
   if (error == 0 && ::fsync(temp.get()) != 0) error = errno;
   const int closeError = temp.Close();
   if (error == 0) error = closeError;
@@ -202,7 +214,7 @@ void ReplaceWhole(const std::string& path, const std::string& finalName, const s
 
 }  // namespace
 
-void SaveFileSafely(const std::string& path, std::string_view bytes) {
+void SaveFileSafely(const std::string& path, const FileBytes& bytes) {
   if (path.empty()) Fail(path, ENOENT);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {

@@ -90,21 +90,32 @@ HANDLE CreateTemporary(const std::wstring& prefix, std::wstring& name, DWORD& er
   return INVALID_HANDLE_VALUE;
 }
 
-DWORD WriteWhole(HANDLE file, std::string_view bytes) {
+DWORD WriteWhole(HANDLE file, const FileBytes& bytes) {
   constexpr std::size_t Chunk = 1u << 30;
-  for (std::size_t done = 0; done < bytes.size();) {
-    const DWORD size = static_cast<DWORD>(std::min(Chunk, bytes.size() - done));
-    DWORD written = 0;
-    if (!::WriteFile(file, bytes.data() + done, size, &written, nullptr)) return ::GetLastError();
-    if (written == 0) return ERROR_WRITE_FAULT;
-    done += written;
-  }
+  DWORD error = ERROR_SUCCESS;
+  bytes.produce([file, &error](std::string_view piece) {
+    for (std::size_t done = 0; done < piece.size();) {
+      const DWORD size = static_cast<DWORD>(std::min(Chunk, piece.size() - done));
+      DWORD written = 0;
+      if (!::WriteFile(file, piece.data() + done, size, &written, nullptr)) {
+        error = ::GetLastError();
+        return false;
+      }
+      if (written == 0) {
+        error = ERROR_WRITE_FAULT;
+        return false;
+      }
+      done += written;
+    }
+    return true;
+  });
+  if (error != ERROR_SUCCESS) return error;
   return ::FlushFileBuffers(file) ? ERROR_SUCCESS : ::GetLastError();
 }
 
 }  // namespace
 
-void SaveFileSafely(const std::string& path, std::string_view bytes) {
+void SaveFileSafely(const std::string& path, const FileBytes& bytes) {
   std::wstring name, target;
   if (!Wide(path, name)) Fail(path, ERROR_NO_UNICODE_TRANSLATION);
   if (name.empty()) Fail(path, ERROR_PATH_NOT_FOUND);
@@ -120,7 +131,14 @@ void SaveFileSafely(const std::string& path, std::string_view bytes) {
   DWORD error = ERROR_SUCCESS;
   const HANDLE file = CreateTemporary(FolderPrefix(target), temp, error);
   if (file == INVALID_HANDLE_VALUE) Fail(path, error);
-  error = WriteWhole(file, bytes);
+  try {
+    error = WriteWhole(file, bytes);
+  } catch (...) {
+    // Whatever the bytes' maker throws leaves no temporary file.
+    ::CloseHandle(file);
+    ::DeleteFileW(temp.c_str());
+    throw;
+  }
   if (!::CloseHandle(file) && error == ERROR_SUCCESS) error = ::GetLastError();
 
   // ReplaceFileW gives the new file the old one's attributes and security; not every

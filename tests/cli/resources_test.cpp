@@ -78,6 +78,21 @@ const ThreadCase threadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, RefusedThreads, ::testing::ValuesIn(threadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The listing is made while it is written: 2^22 words of 22 bits, a 193 MB listing, within an
+// address space that holds the words and the program but not a copy of the listing.
+TEST(Listing, OfMillionsOfWordsIsWrittenWithinLittleMoreThanTheCode) {
+#ifdef CD_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit here allows";
+#endif
+  CliLaunch launch;
+  launch.shellLimits = "ulimit -v 250000";
+  launch.args = {"-n", "22", "-d", "1", "--max-words", "4194304", "--threads", "1",
+                 "-o", "/dev/null"};
+  const CliRun run = RunCli(launch);
+  EXPECT_EQ(run.exitCode, 0) << Describe(run);
+  EXPECT_EQ(run.err, "");
+}
+
 struct MemoryCase {
   const char* name;
   std::vector<std::string> args;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "codeops/codefile.h"
@@ -60,6 +61,60 @@ TEST_F(CodeFile, BothFormatsOfTheEightBitExample) {
   table->count = 0;
   EXPECT_EQ(TextListingBytes(ListingLines(*table)), "");
   EXPECT_EQ(BinaryCodeBytes(*table), "");
+}
+
+// Every byte a stream hands over, checked against the size it announced.
+std::string Collect(const FileBytes& bytes) {
+  std::string all;
+  std::size_t pieces = 0;
+  EXPECT_TRUE(bytes.produce([&](std::string_view piece) {
+    EXPECT_FALSE(piece.empty());
+    all += piece;
+    ++pieces;
+    return true;
+  }));
+  EXPECT_EQ(all.size(), bytes.size);
+  return all;
+}
+
+TEST_F(CodeFile, StreamedFilesAreTheHeldOnesAtEveryWidth) {
+  // 40000 words of 32 bits take more than one buffer; a word wider than the width is written
+  // whole, as the window lists it.
+  auto big = std::make_unique<CodeTable>();
+  SetCodeTableCapacity(*big, 40000);
+  std::mt19937 random(7);
+  for (std::uint32_t width : {1u, 2u, 7u, 8u, 9u, 16u, 31u, 32u}) {
+    big->count = 0;
+    big->width = width;
+    const std::uint32_t count = width == 32 ? 40000 : 300;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t word = static_cast<std::uint32_t>(random());
+      AppendCodeWord(*big, width == 32 ? word : word & ((1u << width) - 1));
+    }
+    big->words[0] = width == 32 ? 0xFFFFFFFFu : 1u << width;
+    big->words[count - 1] = 0;
+    EXPECT_EQ(Collect(TextListingFile(*big)), TextListingBytes(ListingLines(*big))) << width;
+    EXPECT_EQ(Collect(BinaryCodeFile(*big)), BinaryCodeBytes(*big)) << width;
+  }
+  table->count = 0;
+  EXPECT_EQ(Collect(TextListingFile(*table)), "");
+  EXPECT_EQ(Collect(BinaryCodeFile(*table)), "");
+}
+
+TEST_F(CodeFile, AStreamStopsAtTheFirstRefusedWriteAndStartsOverWhenAskedAgain) {
+  auto big = std::make_unique<CodeTable>();
+  SetCodeTableCapacity(*big, 300000);
+  big->width = 24;
+  for (std::uint32_t i = 0; i < 300000; ++i) AppendCodeWord(*big, i * 167u & 0xFFFFFFu);
+  for (const FileBytes& bytes : {TextListingFile(*big), BinaryCodeFile(*big)}) {
+    int calls = 0;
+    EXPECT_FALSE(bytes.produce([&calls](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    const fs::path target = dir / "big";
+    SaveFileSafely(target, bytes);
+    EXPECT_EQ(Read(target), Collect(bytes));
+  }
+  EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(CodeFile, SaveReplacesALongerFileWholeAndLeavesNoTemporaryFile) {
