@@ -21,6 +21,7 @@
 #include "cli/steps.h"
 #include "cli/stopsignal.h"
 #include "codeops/analysis.h"
+#include "codeops/availablememory.h"
 #include "codeops/codefile.h"
 #include "codeops/codereader.h"
 #include "search/exception.h"
@@ -236,10 +237,18 @@ int Run(int argc, char** argv) {
   if (!options.analyse || searchStopped) return code;
 
   // The code is written by now: a stopped analysis loses only its report.
+  const AnalysisPlan plan = PlanAnalysis(table, GetSearchOptions().threads, AvailableMemory());
+  if (plan.transformWantsMemory) {
+    std::cerr << "codedistance-cli: the distances are counted pair by pair: the faster count "
+                 "needs "
+              << (plan.transformBytes >> 20) << " MiB, more than the memory available\n";
+  }
   CodeAnalysis analysis;
-  const RunEnd end = WithProgress(
-      visible, "no analysis thread could be started; analysing on one",
-      [&](const ProgressPoll& poll) { analysis = AnalyseCode(table, &poll, GetSearchOptions()); });
+  const RunEnd end =
+      WithProgress(visible, "no analysis thread could be started; analysing on one",
+                   [&](const ProgressPoll& poll) {
+                     analysis = AnalyseCode(table, &poll, GetSearchOptions(), plan.count);
+                   });
   if (end.stopped) return ExitStopped;
   try {
     WriteStandardOutput(AnalysisReport(analysis));

@@ -1,5 +1,6 @@
-// @brief What a code is: its distances and weights over all pairs, found with the CPU kernels
-// on every core, and the report that the command line prints.
+// @brief What a code is: its distances and weights over all pairs, counted pair by pair with the
+// CPU kernels or by a transform of the whole word space, and the report that the command line
+// prints.
 #pragma once
 
 #include <array>
@@ -27,12 +28,32 @@ struct CodeAnalysis {
   std::array<std::uint64_t, 33> distances{};  // unordered pairs of positions at each distance
 };
 
-// Every pair of words 0 .. count - 1 of the table, at its width. With a poll it polls between
-// slices of the pairs on the calling thread, showing "Time: S s.  Compared pairs: P%"; when
-// the pump throws, the workers stop and the failure goes on. options: the threads (0: every
-// core) and the kernel; the other fields do not matter here.
+// How the distance distribution is counted; the report is the same either way.
+enum class DistanceCount {
+  Auto,       // the cheaper of the two that fits in memory
+  Pairs,      // every pair of words with the CPU kernel
+  Transform,  // the Walsh-Hadamard transform of the words' multiplicities: 2^N 32-bit counters
+};
+
+struct AnalysisPlan {
+  DistanceCount count = DistanceCount::Pairs;  // Pairs or Transform
+  std::uint64_t transformBytes = 0;            // what the transform's counters take
+  // The transform would be the cheaper, but the memory available does not hold its counters.
+  bool transformWantsMemory = false;
+};
+
+// The cheaper way for this code on that many threads (0: every core), given the bytes of
+// memory still available (0: unknown, and the transform is taken only where its counters are
+// small).
+AnalysisPlan PlanAnalysis(const CodeTable& table, unsigned threads, std::uint64_t availableBytes);
+
+// Words 0 .. count - 1 of the table, at its width. With a poll it polls between slices of the
+// work on the calling thread, showing "Time: S s.  Compared pairs: P%"; when the pump throws,
+// the workers stop and the failure goes on. options: the threads (0: every core) and the
+// kernel; the other fields do not matter here. Auto plans with AvailableMemory(); where the
+// transform's counters cannot be had after all, the pairs count.
 CodeAnalysis AnalyseCode(const CodeTable& table, const ProgressPoll* poll,
-                         const SearchOptions& options);
+                         const SearchOptions& options, DistanceCount count = DistanceCount::Auto);
 
 // One "key: value" line each, ended by LF: bits, words, duplicates, minimum distance, closest
 // pair, detects, corrects, linear, weight distribution, distance distribution. "-" for a value

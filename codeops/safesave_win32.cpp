@@ -91,7 +91,7 @@ HANDLE CreateTemporary(const std::wstring& prefix, std::wstring& name, DWORD& er
 }
 
 DWORD WriteWhole(HANDLE file, const FileBytes& bytes) {
-  constexpr std::size_t Chunk = 1u << 30;
+  static constexpr std::size_t Chunk = 1u << 30;
   DWORD error = ERROR_SUCCESS;
   bytes.produce([file, &error](std::string_view piece) {
     for (std::size_t done = 0; done < piece.size();) {

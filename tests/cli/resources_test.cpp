@@ -93,6 +93,36 @@ TEST(Listing, OfMillionsOfWordsIsWrittenWithinLittleMoreThanTheCode) {
   EXPECT_EQ(run.err, "");
 }
 
+// 40000 words of 24 bits: the transform's 64 MiB are cheaper than their 800 million pairs, but
+// an address space of 60 MB has no room for them; the pairs then give the same report.
+TEST(Analysis, WithoutRoomForTheTransformComparesThePairsAndSaysSo) {
+#ifdef CD_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit here allows";
+#endif
+  TempFolder folder;
+  std::string words;
+  std::uint32_t x = 1;
+  for (int i = 0; i < 40000; ++i) {
+    x = x * 1103515245u + 12345u;
+    const std::uint32_t word = x >> 8;
+    words += {static_cast<char>(word), static_cast<char>(word >> 8),
+              static_cast<char>(word >> 16), 0};
+  }
+  test::WriteFile(folder.File("code.bin"), words);
+  CliLaunch launch;
+  launch.args = {"--input", folder.File("code.bin"), "--bits", "24", "--analyse", "--threads", "1"};
+  const CliRun roomy = RunCli(launch);
+  ASSERT_EQ(roomy.exitCode, 0) << Describe(roomy);
+  EXPECT_EQ(roomy.err, "");
+  launch.shellLimits = "ulimit -v 60000";
+  const CliRun tight = RunCli(launch);
+  ASSERT_EQ(tight.exitCode, 0) << Describe(tight);
+  EXPECT_EQ(tight.out, roomy.out);
+  EXPECT_EQ(tight.err,
+            "codedistance-cli: the distances are counted pair by pair: the faster count needs 64 "
+            "MiB, more than the memory available\n");
+}
+
 struct MemoryCase {
   const char* name;
   std::vector<std::string> args;

@@ -63,11 +63,17 @@ struct KnownCode {
 
 class KnownReport : public ::testing::TestWithParam<KnownCode> {};
 
-TEST_P(KnownReport, EveryKey) {
+constexpr DistanceCount EveryCount[] = {DistanceCount::Auto, DistanceCount::Pairs,
+                                        DistanceCount::Transform};
+
+TEST_P(KnownReport, EveryKeyWhicheverWayTheDistancesAreCounted) {
   const KnownCode& c = GetParam();
   auto table = std::make_unique<CodeTable>();
   Fill(*table, c.width, c.words);
-  EXPECT_EQ(AnalysisReport(AnalyseCode(*table, nullptr, Threads(1))), c.report);
+  for (DistanceCount count : EveryCount) {
+    EXPECT_EQ(AnalysisReport(AnalyseCode(*table, nullptr, Threads(1), count)), c.report)
+        << static_cast<int>(count);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,26 +168,119 @@ TEST(Analysis, EveryKernelAndThreadCountCountsThePairsOfAPlainLoop) {
   }
 }
 
-TEST(Analysis, AStopInThePollEndsItAndAPollShowsTheShare) {
+// Random words of a width with some repeated and some a bit or two from an earlier one, so that
+// the closest pair lies anywhere and distance 0 is counted.
+std::vector<std::uint32_t> NearWords(std::uint32_t width, std::uint32_t count, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const std::uint32_t mask = width == 32 ? ~0u : (1u << width) - 1;
+  std::vector<std::uint32_t> words;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t word = random() & mask;
+    if (i > 0 && i % 97 == 0) word = words[random() % i];
+    if (i > 0 && i % 89 == 0) word = (words[random() % i] ^ (3u << (random() % width))) & mask;
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The three ways on codes where all apply: widths where the transform is one block, one block
+// and a part of a group of levels, and several groups; a closest pair found by the bitmap of
+// the code as well as by the rows of pairs.
+TEST(Analysis, TheTransformAndThePairsGiveTheSameReport) {
+  const struct {
+    std::uint32_t width, count;
+  } cases[] = {{5, 40}, {11, 700}, {16, 3000}, {21, 6000}, {23, 3000}};
+  for (const auto& c : cases) {
+    auto table = std::make_unique<CodeTable>();
+    Fill(*table, c.width, NearWords(c.width, c.count, c.width));
+    const std::string pairs =
+        AnalysisReport(AnalyseCode(*table, nullptr, Threads(1), DistanceCount::Pairs));
+    for (unsigned threads : {1u, 4u}) {
+      EXPECT_EQ(AnalysisReport(AnalyseCode(*table, nullptr, Threads(threads),
+                                           DistanceCount::Transform)),
+                pairs)
+          << c.width << " " << threads;
+    }
+  }
+  // Only the last two words lie at distance 1: every row before them is searched in vain.
+  std::vector<std::uint32_t> spread;
+  for (std::uint32_t w = 0; w < (1u << 12); ++w) {
+    if (std::popcount(w) % 2 == 0) spread.push_back(w << 4);
+  }
+  spread.push_back(1);
   auto table = std::make_unique<CodeTable>();
-  Fill(*table, 32, RandomCode(20000, 5));
+  Fill(*table, 16, spread);
+  const CodeAnalysis a = AnalyseCode(*table, nullptr, Threads(1), DistanceCount::Transform);
+  EXPECT_EQ(a.minimumDistance, 1u);
+  EXPECT_EQ(a.closestPair, std::make_pair(0u, 1u));
+  EXPECT_EQ(AnalysisReport(a),
+            AnalysisReport(AnalyseCode(*table, nullptr, Threads(1), DistanceCount::Pairs)));
+}
+
+TEST(Analysis, ThePlanTakesTheTransformWhereItIsCheaperAndItsCountersFit) {
+  const struct {
+    std::uint32_t width, count;
+    unsigned threads;
+    std::uint64_t available;
+    DistanceCount count_;
+    bool wantsMemory;
+  } cases[] = {
+      {20, 100000, 1, 1ull << 34, DistanceCount::Transform, false},
+      {20, 1000, 1, 1ull << 34, DistanceCount::Pairs, false},  // the pairs are cheaper
+      {20, 100000, 1, 1ull << 20, DistanceCount::Pairs, true},
+      {20, 100000, 1, 0, DistanceCount::Transform, false},  // memory unknown: small counters
+      {28, 300000, 1, 0, DistanceCount::Pairs, true},
+      {28, 300000, 1, 1ull << 34, DistanceCount::Transform, false},
+      {28, 200000, 1, 1ull << 34, DistanceCount::Transform, false},
+      {28, 200000, 16, 1ull << 34, DistanceCount::Pairs, false},  // the pairs gain more
+  };
+  for (const auto& c : cases) {
+    auto table = std::make_unique<CodeTable>();
+    Fill(*table, c.width, NearWords(c.width, c.count, 1));
+    const AnalysisPlan plan = PlanAnalysis(*table, c.threads, c.available);
+    EXPECT_EQ(plan.count, c.count_) << c.width << " " << c.count << " " << c.available;
+    EXPECT_EQ(plan.transformWantsMemory, c.wantsMemory) << c.width << " " << c.count;
+    EXPECT_EQ(plan.transformBytes, 4ull << c.width);
+  }
+  // A word wider than the width has no counter.
+  auto table = std::make_unique<CodeTable>();
+  std::vector<std::uint32_t> words = NearWords(16, 50000, 2);
+  words.push_back(1u << 16);
+  Fill(*table, 16, words);
+  EXPECT_EQ(PlanAnalysis(*table, 1, 1ull << 34).count, DistanceCount::Pairs);
+}
+
+TEST(Analysis, AStopInThePollEndsItAndAPollShowsTheShare) {
+  auto pairTable = std::make_unique<CodeTable>();
+  Fill(*pairTable, 32, RandomCode(20000, 5));
+  auto transformTable = std::make_unique<CodeTable>();
+  Fill(*transformTable, 20, NearWords(20, 20000, 5));
+  const struct {
+    const CodeTable& table;
+    DistanceCount count;
+  } ways[] = {{*pairTable, DistanceCount::Pairs}, {*transformTable, DistanceCount::Transform}};
   std::atomic<std::uint8_t> pending{1};
   std::vector<std::string> shown;
   ProgressPoll poll;
   poll.pending = &pending;
   poll.showProgress = [&shown](const std::string& text) { shown.push_back(text); };
-  for (unsigned threads : {1u, 4u}) {
-    pending.store(1);
-    shown.clear();
-    AnalyseCode(*table, &poll, Threads(threads));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(std::regex_match(shown[0], std::regex("Time: 0 s\\.  Compared pairs: [0-9]+%")))
-        << shown[0];
+  for (const auto& way : ways) {
+    for (unsigned threads : {1u, 4u}) {
+      pending.store(1);
+      shown.clear();
+      AnalyseCode(way.table, &poll, Threads(threads), way.count);
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(std::regex_match(shown[0], std::regex("Time: 0 s\\.  Compared pairs: [0-9]+%")))
+          << shown[0];
+    }
   }
   poll.pumpMessages = [] { throw Exception("Process stopped!"); };
-  for (unsigned threads : {1u, 4u}) {
-    pending.store(1);
-    EXPECT_THROW(AnalyseCode(*table, &poll, Threads(threads)), Exception) << threads;
+  for (const auto& way : ways) {
+    for (unsigned threads : {1u, 4u}) {
+      pending.store(1);
+      EXPECT_THROW(AnalyseCode(way.table, &poll, Threads(threads), way.count), Exception)
+          << threads;
+    }
   }
 }
 
