@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -178,18 +179,28 @@ class Transform {
  public:
   // Throws std::bad_alloc where the counters cannot be had.
   explicit Transform(std::uint32_t bits)
-      : bits_(bits), size_(std::uint64_t{1} << bits), counters_(new std::int32_t[size_]()) {}
+      : bits_(bits),
+        size_(std::uint64_t{1} << bits),
+        counters_(static_cast<std::int32_t*>(std::calloc(size_, sizeof(std::int32_t)))) {
+    // calloc takes fresh zero pages from the system instead of clearing gigabytes here.
+    if (!counters_) throw std::bad_alloc();
+  }
 
   // The distances of all unordered pairs of positions of words[0 .. n - 1].
   std::array<std::uint64_t, 33> Distances(const std::uint32_t* words, std::uint32_t n,
                                           unsigned threads, const ProgressPoll* poll) {
-    for (std::uint32_t i = 0; i < n; ++i) ++counters_[words[i]];
+    Share share((groups_ + 2) * size_ + n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      ++counters_[words[i]];
+      if (i % 65536 == 65535 && ProgressDue(poll)) {
+        share.Add(65536);
+        share.Poll(*poll);
+      }
+    }
     const std::uint32_t blockLevels = std::min(bits_, BlockLevels);
     std::vector<std::uint32_t> groups;  // the lowest level of each group above the blocks
     for (std::uint32_t level = blockLevels; level < bits_; level += GroupLevels)
       groups.push_back(level);
-    // Every pass costs about the same: one pass over the counters.
-    Share share((groups.size() + 2) * size_);
     if (bits_ < 16) threads = 1;
 
     std::atomic<bool> stop{false};
@@ -337,9 +348,15 @@ class Transform {
     return distances;
   }
 
+  struct Free {
+    void operator()(std::int32_t* p) const { std::free(p); }
+  };
   const std::uint32_t bits_;
   const std::uint64_t size_;
-  std::unique_ptr<std::int32_t[]> counters_;
+  // Every pass costs about the same, one pass over the counters: the one of the blocks, one a
+  // group of levels above them and the squares'.
+  const std::uint64_t groups_ = bits_ <= BlockLevels ? 0 : (bits_ - BlockLevels + GroupLevels - 1) / GroupLevels;
+  std::unique_ptr<std::int32_t[], Free> counters_;
 };
 
 // The pair at distance d whose first position comes first, then its second: the first word
@@ -461,7 +478,7 @@ AnalysisPlan PlanAnalysis(const CodeTable& table, unsigned threads,
   if (transform >= pairs || !FitWidth(table)) return plan;
   const bool fits = availableBytes == 0
                         ? plan.transformBytes <= UnknownMemoryTransformBytes
-                        : plan.transformBytes <= availableBytes - availableBytes / 8;
+                        : plan.transformBytes <= availableBytes / 2;
   if (fits) {
     plan.count = DistanceCount::Transform;
   } else {

@@ -338,10 +338,11 @@ TEST(ProgressOnTerminal, EndsWithTheCountWritten) {
 // progress line, prints no report, and leaves the code written whole.
 TEST(StopBySignal, AnAnalysisPrintsNoReport) {
   TempFolder folder;
-  const std::string input = folder.File("million.bin");
+  // Few enough words that their pairs cost less than the transform of all 2^32 words.
+  const std::string input = folder.File("many.bin");
   std::string bytes;
   std::uint32_t x = 12345;
-  for (int i = 0; i < (1 << 20); ++i) {
+  for (int i = 0; i < 400000; ++i) {
     x = x * 1103515245u + 12345u;
     bytes += {static_cast<char>(x), static_cast<char>(x >> 8), static_cast<char>(x >> 16),
               static_cast<char>(x >> 24)};
@@ -361,7 +362,7 @@ TEST(StopBySignal, AnAnalysisPrintsNoReport) {
                  folder.File("copy.bin")};
   launch.stderrOnTerminal = true;
   launch.signal = SIGINT;
-  // Reading a million words takes most of a second in a sanitized build: time for a beat. On a
+  // Reading the words takes most of a second in a sanitized build: time for a beat. On a
   // loaded machine the stop may still come before the first progress line.
   launch.signalAfterMs = 2500;
   launch.timeoutMs = 20000;
