@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace cdist::cli {
@@ -33,6 +34,8 @@ class InputFile {
   bool owned_ = false;
   bool regular_ = false;
   std::uint64_t size_ = 0;
+  struct Waiter;  // Windows: the thread that waits on a pipe or the console
+  std::shared_ptr<Waiter> waiter_;
 };
 
 }  // namespace cdist::cli

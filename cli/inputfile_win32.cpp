@@ -3,16 +3,30 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "cli/inputfile_system.h"
 
 namespace cdist::cli {
+
+namespace {
+
+// How long a read of a pipe or the console waits before the reader polls again.
+constexpr int WaitMs = 100;
+
+}  // namespace
 
 InputFile::InputFile(const std::string& path) : path_(path) {
   if (path == "-") {
@@ -40,15 +54,84 @@ InputFile::InputFile(const std::string& path) : path_(path) {
   size_ = regular_ && status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
+// The system's read of a pipe or of the console cannot be woken by Ctrl-C, so such reads are
+// made on a thread of their own while the reader polls. After a stop the thread is left to its
+// read, which the end of the program ends.
+struct InputFile::Waiter {
+  explicit Waiter(int file) : fd(file) {}
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return wanted > 0 || quit; });
+      if (quit) return;
+      bytes.resize(wanted);
+      lock.unlock();
+      const int count = ::_read(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+      const int reason = errno;
+      lock.lock();
+      got = count;
+      error = reason;
+      wanted = 0;
+      done = true;
+      changed.notify_all();
+    }
+  }
+
+  const int fd;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t wanted = 0;  // bytes asked for; 0 while none are
+  bool done = false;       // the read asked for has returned
+  bool quit = false;
+  std::vector<char> bytes;
+  int got = 0;
+  int error = 0;
+};
+
 InputFile::~InputFile() {
-  if (owned_) ::_close(fd_);
+  bool reading = false;
+  if (waiter_) {
+    std::lock_guard lock(waiter_->mutex);
+    reading = waiter_->wanted > 0;
+    waiter_->quit = true;
+    waiter_->changed.notify_all();
+  }
+  if (owned_ && !reading) ::_close(fd_);
 }
 
-// A read that waits on a pipe or the console is not ended by Ctrl-C; the poll comes once it
-// returns (the console's read returns at Ctrl-C by itself).
 std::size_t InputFile::Read(char* buffer, std::size_t size, const std::function<void()>& poll) {
-  const int got = ::_read(fd_, buffer, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
-  if (got < 0) InputFailure(path_, std::strerror(errno));
+  const auto want = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX));
+  if (!regular_ && !waiter_) {
+    try {
+      auto waiter = std::make_shared<Waiter>(fd_);
+      std::thread([waiter] { waiter->Run(); }).detach();
+      waiter_ = std::move(waiter);
+    } catch (const std::system_error&) {
+      // No thread: the read waits, and a stop is seen once it returns.
+    }
+  }
+  int got = 0;
+  int error = 0;
+  if (waiter_) {
+    std::unique_lock lock(waiter_->mutex);
+    waiter_->wanted = want;
+    waiter_->done = false;
+    waiter_->changed.notify_all();
+    while (!waiter_->changed.wait_for(lock, std::chrono::milliseconds(WaitMs),
+                                      [this] { return waiter_->done; })) {
+      lock.unlock();
+      poll();
+      lock.lock();
+    }
+    got = waiter_->got;
+    error = waiter_->error;
+    if (got > 0) std::copy_n(waiter_->bytes.data(), got, buffer);
+  } else {
+    got = ::_read(fd_, buffer, want);
+    error = errno;
+  }
+  if (got < 0) InputFailure(path_, std::strerror(error));
   poll();
   return static_cast<std::size_t>(got);
 }

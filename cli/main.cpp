@@ -121,7 +121,7 @@ std::vector<std::uint32_t> ReadCodeFiles(const cdist::cli::Options& options,
     const std::string name = cli::InputName(options.input->path);
     const ReadCodeResult code =
         ReadCode(cli::ReadInputBytes(options.input->path, options.input->form, &poll), name,
-                 options.input->form, options.bits);
+                 options.input->form, options.bits, &poll);
     if (code.words.size() > LargestCodeCapacity) {
       throw Exception(name + ": more than " + std::to_string(LargestCodeCapacity) + " words");
     }
@@ -135,7 +135,7 @@ std::vector<std::uint32_t> ReadCodeFiles(const cdist::cli::Options& options,
   const std::string name = cli::InputName(options.startFrom->path);
   ReadCodeResult start =
       ReadCode(cli::ReadInputBytes(options.startFrom->path, options.startFrom->form, &poll), name,
-               options.startFrom->form, options.bits);
+               options.startFrom->form, options.bits, &poll);
   if (const auto pair = StartWordsTooClose(start.words, options.distance)) {
     const std::uint32_t a = start.words[pair->first];
     const std::uint32_t b = start.words[pair->second];

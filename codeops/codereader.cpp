@@ -24,20 +24,37 @@ bool Fits(std::uint32_t word, std::uint32_t width) {
   throw Exception(name + ":" + std::to_string(line) + ": " + what);
 }
 
-// The lines of the file, each without its LF or CR LF; a last line without one counts too.
-std::vector<std::string_view> Lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    if (!line.empty() && line.back() == '\r' && end != std::string_view::npos)
-      line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
-  }
-  return lines;
+void PollIfDue(const ProgressPoll* poll) {
+  if (!ProgressDue(poll)) return;
+  if (poll->pumpMessages) poll->pumpMessages();
+  poll->pending->store(0, std::memory_order_relaxed);
 }
+
+// The lines of the file one by one, each without its LF or CR LF; a last line without one
+// counts too. Not a list of them: a file of 2^26 lines would need a gigabyte for it.
+class Lines {
+ public:
+  Lines(std::string_view bytes, const ProgressPoll* poll) : rest_(bytes), poll_(poll) {}
+
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    PollIfDue(poll_);
+    const std::size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    ++number_;
+    return true;
+  }
+
+  std::size_t Number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  const ProgressPoll* poll_;
+  std::size_t number_ = 0;
+};
 
 int DigitValue(char c, unsigned base) {
   int v = -1;
@@ -57,7 +74,10 @@ std::optional<std::uint32_t> Digits(std::string_view text, unsigned base, bool& 
   std::uint64_t value = 0;
   for (char c : text) {
     const int digit = DigitValue(c, base);
-    if (digit < 0) return std::nullopt;
+    if (digit < 0) {
+      tooLarge = false;  // not a number at all
+      return std::nullopt;
+    }
     value = value * base + static_cast<unsigned>(digit);
     if (value > 0xFFFFFFFFull) tooLarge = true;
     if (tooLarge) value = 0x100000000ull;
@@ -78,15 +98,56 @@ std::string_view Content(std::string_view line) {
   return Trim(line.substr(0, line.find('#')));
 }
 
+// A line's text as a message quotes it: control bytes escaped, so that a CR cannot move the
+// cursor back over the message, and a long one cut.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t Longest = 40;
+  bool cut = false;
+  if (text.size() > Longest) {
+    std::size_t end = Longest;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // in UTF-8
+    text = text.substr(0, end);
+    cut = true;
+  }
+  std::string quoted = "'";
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      quoted += "\\t";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (b < 0x20 || b == 0x7F) {
+      constexpr char hex[] = "0123456789abcdef";
+      quoted += {'\\', 'x', hex[b >> 4], hex[b & 15]};
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + (cut ? "...'" : "'");
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
+
+// A byte-order mark of UTF-16, little- or big-endian. Told from a binary file that begins with
+// the word 0xFEFF or 0xFFFE, of which the two bytes after it are 0.
+bool LooksLikeUtf16(std::string_view bytes) {
+  return (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) &&
+         (bytes.size() < 4 || bytes[2] != '\0' || bytes[3] != '\0');
+}
+
 bool LooksLikeListing(std::string_view bytes) {
-  for (std::string_view line : Lines(bytes)) {
-    if (Content(line).empty()) continue;
-    return line.find(" = $") != std::string_view::npos;
+  Lines lines(bytes, nullptr);
+  for (std::string_view line; lines.Next(line);) {
+    const std::string_view content = Content(line);
+    if (!content.empty()) return content.find(" = $") != std::string_view::npos;
   }
   return false;
 }
 
-ReadCodeResult ReadBinary(std::string_view bytes, const std::string& name, std::uint32_t bits) {
+ReadCodeResult ReadBinary(std::string_view bytes, const std::string& name, std::uint32_t bits,
+                          const ProgressPoll* poll) {
   if (bits == 0) {
     throw Exception(name + ": a binary code holds no width: give it with --bits");
   }
@@ -98,6 +159,7 @@ ReadCodeResult ReadBinary(std::string_view bytes, const std::string& name, std::
   ReadCodeResult result{{}, bits, CodeFileForm::Binary};
   result.words.reserve(bytes.size() / 4);
   for (std::size_t at = 0; at < bytes.size(); at += 4) {
+    if (at % (std::size_t{1} << 20) == 0) PollIfDue(poll);
     std::uint32_t word = 0;
     for (int k = 3; k >= 0; --k) word = word << 8 | static_cast<unsigned char>(bytes[at + k]);
     if (!Fits(word, bits)) {
@@ -110,21 +172,22 @@ ReadCodeResult ReadBinary(std::string_view bytes, const std::string& name, std::
 }
 
 // "  15 = $0F = 0b00001111": the three fields must agree, and every line has the binary column
-// of the first.
-ReadCodeResult ReadListing(std::string_view bytes, const std::string& name, std::uint32_t bits) {
+// of the first. Blank lines and # comments are passed over, as detection passes over them.
+ReadCodeResult ReadListing(std::string_view bytes, const std::string& name, std::uint32_t bits,
+                           const ProgressPoll* poll) {
   ReadCodeResult result{{}, bits, CodeFileForm::Text};
   std::size_t column = 0;
-  const std::vector<std::string_view> lines = Lines(bytes);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::size_t number = i + 1;
-    std::string_view line = lines[i];
+  Lines lines(bytes, poll);
+  for (std::string_view whole; lines.Next(whole);) {
+    const std::size_t number = lines.Number();
+    const std::string_view line = Content(whole);
+    if (line.empty()) continue;
     const std::size_t dollar = line.find(" = $");
     const std::size_t binary = line.find(" = 0b");
     if (dollar == std::string_view::npos || binary == std::string_view::npos || binary < dollar) {
       LineFault(name, number, "not a listing line (decimal = $hex = 0bbinary)");
     }
-    std::string_view decimal = line.substr(0, dollar);
-    decimal.remove_prefix(std::min(decimal.find_first_not_of(' '), decimal.size()));
+    const std::string_view decimal = line.substr(0, dollar);
     const std::string_view hex = line.substr(dollar + 4, binary - dollar - 4);
     const std::string_view bitsText = line.substr(binary + 5);
     bool tooLarge = false;
@@ -148,10 +211,10 @@ ReadCodeResult ReadListing(std::string_view bytes, const std::string& name, std:
                 "the binary field has " + std::to_string(bitsText.size()) +
                     " digits, the lines before " + std::to_string(column));
     }
-    std::uint32_t low = 0;
-    for (char c : bitsText) low = low << 1 | static_cast<std::uint32_t>(c - '0');
-    const std::uint32_t mask = column >= 32 ? 0xFFFFFFFFu : (1u << column) - 1u;
-    if ((*value & mask) != low) {
+    // The whole word, not only its low bits: a word wider than the column disagrees with it.
+    std::uint32_t binaryValue = 0;
+    for (char c : bitsText) binaryValue = binaryValue << 1 | static_cast<std::uint32_t>(c - '0');
+    if (*value != binaryValue) {
       LineFault(name, number, "the binary field does not match the decimal one");
     }
     if (result.width == 0) result.width = static_cast<std::uint32_t>(column);
@@ -162,16 +225,18 @@ ReadCodeResult ReadListing(std::string_view bytes, const std::string& name, std:
     }
     result.words.push_back(*value);
   }
+  if (result.width == 0) result.width = 1;  // comments only
   return result;
 }
 
 // One number a line, decimal, $hex, 0x hex or 0b binary; blank lines and # comments.
-ReadCodeResult ReadNumbers(std::string_view bytes, const std::string& name, std::uint32_t bits) {
+ReadCodeResult ReadNumbers(std::string_view bytes, const std::string& name, std::uint32_t bits,
+                           const ProgressPoll* poll) {
   ReadCodeResult result{{}, bits, CodeFileForm::Numbers};
-  std::vector<std::size_t> lineOf;
-  const std::vector<std::string_view> lines = Lines(bytes);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view text = Content(lines[i]);
+  Lines lines(bytes, poll);
+  for (std::string_view line; lines.Next(line);) {
+    const std::string_view content = Content(line);
+    std::string_view text = content;
     if (text.empty()) continue;
     unsigned base = 10;
     if (text.substr(0, 1) == "$") {
@@ -187,13 +252,13 @@ ReadCodeResult ReadNumbers(std::string_view bytes, const std::string& name, std:
     bool tooLarge = false;
     const std::optional<std::uint32_t> value = Digits(text, base, tooLarge);
     if (!value) {
-      LineFault(name, i + 1,
-                tooLarge ? "'" + std::string(Content(lines[i])) + "' is larger than 32 bits"
-                         : "'" + std::string(Content(lines[i])) +
-                               "' is not a number (decimal, $hex, 0xhex or 0bbinary)");
+      LineFault(
+          name, lines.Number(),
+          Quoted(content) + (tooLarge ? " is larger than 32 bits"
+                                      : " is not a number (decimal, $hex, 0xhex or 0bbinary)"));
     }
     if (bits != 0 && !Fits(*value, bits)) {
-      LineFault(name, i + 1,
+      LineFault(name, lines.Number(),
                 std::to_string(*value) + " does not fit in " + std::to_string(bits) + " bits");
     }
     result.words.push_back(*value);
@@ -226,24 +291,29 @@ void CheckCodeFileSize(std::uint64_t size, const std::string& name, CodeFileForm
 }
 
 ReadCodeResult ReadCode(std::string_view bytes, const std::string& name, CodeFileForm form,
-                        std::uint32_t bits) {
+                        std::uint32_t bits, const ProgressPoll* poll) {
   if (bytes.empty()) return ReadCodeResult{{}, bits != 0 ? bits : 1u, form};
+  if (form != CodeFileForm::Binary && LooksLikeUtf16(bytes)) {
+    throw Exception(name + ": looks like UTF-16 text; save it as UTF-8");
+  }
+  if (form == CodeFileForm::Detect && HasControlBytes(bytes)) form = CodeFileForm::Binary;
+  // What Notepad and PowerShell put before UTF-8 text.
+  if (form != CodeFileForm::Binary && StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
   if (form == CodeFileForm::Detect) {
-    form = HasControlBytes(bytes)    ? CodeFileForm::Binary
-           : LooksLikeListing(bytes) ? CodeFileForm::Text
-           : LooksLikeCsv(bytes)     ? CodeFileForm::Csv
-                                     : CodeFileForm::Numbers;
+    form = LooksLikeListing(bytes) ? CodeFileForm::Text
+           : LooksLikeCsv(bytes)   ? CodeFileForm::Csv
+                                   : CodeFileForm::Numbers;
   }
   CheckCodeFileSize(bytes.size(), name, form, false);
   switch (form) {
     case CodeFileForm::Binary:
-      return ReadBinary(bytes, name, bits);
+      return ReadBinary(bytes, name, bits, poll);
     case CodeFileForm::Text:
-      return ReadListing(bytes, name, bits);
+      return ReadListing(bytes, name, bits, poll);
     case CodeFileForm::Csv:
       return ReadCsvCode(bytes, name, bits);
     default:
-      return ReadNumbers(bytes, name, bits);
+      return ReadNumbers(bytes, name, bits, poll);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/codetable.h"
+#include "search/progress.h"
 
 namespace cdist {
 
@@ -38,14 +39,18 @@ struct ReadCodeResult {
 };
 
 // Detect: bytes with a control character other than tab, CR and LF are a binary file; otherwise
-// a first line (blanks and # comments aside) holding " = $" is a listing, one that is the CSV
-// header (codeops/csvcode.h) a CSV file, anything else a list of numbers. bits (0: not given)
-// is the width; without it a listing has the width of its binary column and a list of numbers
-// the smallest that holds its largest word, while a binary file cannot be read. Empty bytes are the
-// empty code in any form, of width bits or 1. Throws Exception "NAME:LINE: what is wrong" (for a
-// binary file "NAME: byte OFFSET: ...") on the first fault: a bad line, a word wider than the
-// width, a length not a multiple of 4, more bytes than CheckCodeFileSize allows.
+// a first line (blank lines aside) whose content before any # comment holds " = $" is a
+// listing, one that is the CSV header (codeops/csvcode.h) a CSV file, anything else a list of
+// numbers. The text forms pass over a leading UTF-8 byte-order mark, and the listing and the
+// list of numbers over blank lines and # comments; UTF-16 text is refused as such. bits (0: not
+// given) is the width; without it a listing has the width of its binary column and a list of
+// numbers the smallest that holds its largest word, while a binary file cannot be read. Empty
+// bytes are the empty code in any form, of width bits or 1. Throws Exception "NAME:LINE: what
+// is wrong" (for a binary file "NAME: byte OFFSET: ...") on the first fault: a bad line (quoted
+// with its control bytes escaped), a word wider than the width, a listing whose fields
+// disagree, a length not a multiple of 4, more bytes than CheckCodeFileSize allows. Polls
+// `poll` as it goes, whose pump may throw to stop it.
 ReadCodeResult ReadCode(std::string_view bytes, const std::string& name, CodeFileForm form,
-                        std::uint32_t bits);
+                        std::uint32_t bits, const ProgressPoll* poll = nullptr);
 
 }  // namespace cdist

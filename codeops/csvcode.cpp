@@ -115,7 +115,8 @@ ReadCodeResult ReadCsvCode(std::string_view bytes, const std::string& name, std:
             "the binary field has " + std::to_string(binary.size()) + " digits, the rows before " +
                 std::to_string(column));
     }
-    if (Digits(binary, 2) != (column >= 32 ? *value : *value & ((1u << column) - 1u))) {
+    // The whole word, as in a listing: a word wider than the column disagrees with it.
+    if (Digits(binary, 2) != value) {
       Fault(name, number, "the binary field does not match the decimal one");
     }
     if (result.width == 0) result.width = static_cast<std::uint32_t>(column);

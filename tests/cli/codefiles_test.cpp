@@ -1,9 +1,13 @@
 // @brief codedistance-cli with codes it reads: --input, --start-from, --max-words and the
 // report of --analyse, as a script sees them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clirunner.h"
@@ -94,6 +98,12 @@ TEST(Input, StandardInputInEachForm) {
       {" 15 = $0F = 0b00001111\n", {}, " 15 = $0F = 0b00001111\r\n"},
       {std::string("\x0F\0\0\0", 4), {"--bits", "4"}, "15 = $F = 0b1111\r\n"},
       {"15\r\n", {"--input-format", "numbers"}, "15 = $F = 0b1111\r\n"},
+      // What Notepad writes, and a listing with a comment and a blank line.
+      {"\xEF\xBB\xBF"
+       "15\r\n",
+       {},
+       "15 = $F = 0b1111\r\n"},
+      {"# code\n 15 = $0F = 0b00001111\n\n", {}, " 15 = $0F = 0b00001111\r\n"},
       {"", {}, ""},
   };
   for (const auto& c : cases) {
@@ -106,6 +116,36 @@ TEST(Input, StandardInputInEachForm) {
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(run.out, c.out);
   }
+}
+
+// A pipe gives its bytes in many small reads, each waited for.
+TEST(Input, StandardInputFromAPipe) {
+  TempFolder folder;
+  const std::string fifo = folder.File("in");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string bytes;
+  for (std::uint32_t i = 0; i < 300000; ++i) {
+    const std::uint32_t w = i * 2654435761u;
+    bytes += {static_cast<char>(w), static_cast<char>(w >> 8), static_cast<char>(w >> 16),
+              static_cast<char>(w >> 24)};
+  }
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // once the program opens it
+    for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
+      const ssize_t put =
+          ::write(fd, bytes.data() + at, std::min<std::size_t>(5000, bytes.size() - at));
+      if (put <= 0) break;
+      at += static_cast<std::size_t>(put);
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  CliLaunch launch;
+  launch.args = {"--input", "-", "--bits", "32", "--format", "bin"};
+  launch.stdinPath = fifo;
+  const CliRun run = RunCli(launch);
+  writer.join();
+  ASSERT_EQ(run.exitCode, 0) << Describe(run);
+  EXPECT_TRUE(run.out == bytes) << run.out.size() << " bytes";
 }
 
 // A file that cannot be read, or is refused, in any form and of any kind.
@@ -172,6 +212,23 @@ const BadInputCase badInputCases[] = {
      {"--input", "FILE"},
      2,
      "FILE:2: the binary field does not match the decimal one"},
+    {"listing_fields_disagree_whatever_the_bits",
+     "256 = $100 = 0b00000000\r\n",
+     {"--input", "FILE", "--bits", "16"},
+     2,
+     "FILE:1: the binary field does not match the decimal one"},
+    {"utf16_text",
+     std::string("\xFF\xFE"
+                 "1\0\r\0\n\0",
+                 8),
+     {"--input", "FILE"},
+     2,
+     "FILE: looks like UTF-16 text; save it as UTF-8"},
+    {"carriage_return_shown",
+     "15\r5\n",
+     {"--input", "FILE"},
+     2,
+     "FILE:1: '15\\r5' is not a number (decimal, $hex, 0xhex or 0bbinary)"},
     {"binary_length",
      std::string("\x01\0\0\0\x02", 5),
      {"--input", "FILE", "--bits", "8"},

@@ -155,8 +155,6 @@ INSTANTIATE_TEST_SUITE_P(Cli, StopBySignal, ::testing::ValuesIn(stopCases),
 // A stop while the program waits for its input ends it at once, and nothing is written: the
 // test holds the FIFO's writing end open, so the bytes never come and the end never does.
 TEST(StopBySignal, WhileAFileIsReadWritesNothing) {
-  if (test::CliOnWindows())
-    GTEST_SKIP() << "a read that waits on a pipe is not ended by Ctrl-C on Windows";
   const std::vector<std::vector<std::string>> runs = {
       {"--input", "-", "--analyse"}, {"-n", "8", "-d", "3", "--start-from", "-"}};
   for (const auto& args : runs) {
@@ -169,7 +167,8 @@ TEST(StopBySignal, WhileAFileIsReadWritesNothing) {
     launch.args = args;
     launch.args.insert(launch.args.end(), {"-o", folder.File("code")});
     launch.stdinPath = fifo;
-    launch.signal = SIGTERM;
+    // Windows has no SIGTERM: Ctrl-C is its stop.
+    launch.signal = test::CliOnWindows() ? SIGINT : SIGTERM;
     launch.signalAfterMs = 300;
     launch.timeoutMs = 10000;
     const CliRun run = RunCli(launch);

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                "f.csv:2: the binary field needs 1 to 32 digits 0 and 1"},
         BadCsv{"BinaryValue", Head + "0,5,0x5,0b100\n", 0,
                "f.csv:2: the binary field does not match the decimal one"},
+        BadCsv{"WiderThanItsColumn", Head + "0,256,0x100,0b00000000\n", 16,
+               "f.csv:2: the binary field does not match the decimal one"},
         BadCsv{"Column", Head + "0,5,0x5,0b101\n\n1,6,0x6,0b0110\n", 0,
                "f.csv:4: the binary field has 4 digits, the rows before 3"},
         BadCsv{"Width", Head + "0,9,0x9,0b1001\n", 3, "f.csv:2: 9 does not fit in 3 bits"}),
