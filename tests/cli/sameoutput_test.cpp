@@ -63,6 +63,8 @@ const SameCase sameCases[] = {
     {"bad_xor", {"-n", "8", "-d", "4", "--xor", "$100"}},
     {"bad_swap", {"-n", "8", "-d", "4", "--swap", "1;2"}},
     {"unknown_option", {"-n", "8", "-d", "4", "--frobnicate"}},
+    {"given_twice", {"-n", "8", "-n", "9", "-d", "4"}},
+    {"output_dash", {"-n", "8", "-d", "4", "-o", "-", "--format", "bin"}},
     {"non_ascii_argument", {"-n", "8", "-d", "4", "--format", "\xC3\xA9t\xC3\xA9"}},
 };
 
