@@ -1,4 +1,5 @@
-// @brief The progress timer: a thread of its own that sleeps until the next tick is due.
+// @brief The progress timer on a thread of its own that sleeps until the next tick is due (the
+// Qt and null backends; the Win32 one has the multimedia timer).
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
