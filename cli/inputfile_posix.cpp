@@ -23,11 +23,15 @@ InputFile::InputFile(const std::string& path) : path_(path) {
   if (path == "-") {
     fd_ = STDIN_FILENO;
   } else {
+    // Without O_NONBLOCK, opening a FIFO would wait for its writer, and the stop signals restart
+    // that wait; the reads wait as usual, and poll, as below.
     do {
-      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) InputFailure(path_, std::strerror(errno));
     owned_ = true;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags != -1) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   }
   struct stat status {};
   if (::fstat(fd_, &status) != 0) {

@@ -153,26 +153,31 @@ INSTANTIATE_TEST_SUITE_P(Cli, StopBySignal, ::testing::ValuesIn(stopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stop while the program waits for its input ends it at once, and nothing is written: the
-// test holds the FIFO's writing end open, so the bytes never come and the end never does.
+// test holds the FIFO's writing end open, so the bytes never come and the end never does; or
+// nothing opens it for writing at all.
 TEST(StopBySignal, WhileAFileIsReadWritesNothing) {
-  const std::vector<std::vector<std::string>> runs = {
-      {"--input", "-", "--analyse"}, {"-n", "8", "-d", "3", "--start-from", "-"}};
+  const std::vector<std::vector<std::string>> runs = {{"--input", "-", "--analyse"},
+                                                      {"-n", "8", "-d", "3", "--start-from", "-"},
+                                                      {"--input", "IN"}};
   for (const auto& args : runs) {
+    const bool named = args.back() == "IN";       // the FIFO by name, which no writer ever opens
+    if (named && test::CliOnWindows()) continue;  // Windows has no FIFOs
     TempFolder folder;
     const std::string fifo = folder.File("in");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
+    const int writer = named ? -1 : ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_TRUE(named || writer >= 0);
     CliLaunch launch;
     launch.args = args;
+    if (named) launch.args.back() = fifo;
     launch.args.insert(launch.args.end(), {"-o", folder.File("code")});
-    launch.stdinPath = fifo;
+    if (!named) launch.stdinPath = fifo;
     // Windows has no SIGTERM: Ctrl-C is its stop.
     launch.signal = test::CliOnWindows() ? SIGINT : SIGTERM;
     launch.signalAfterMs = 300;
     launch.timeoutMs = 10000;
     const CliRun run = RunCli(launch);
-    ::close(writer);
+    if (writer >= 0) ::close(writer);
     EXPECT_EQ(run.exitCode, 130) << Describe(run) << " " << args[0];
     EXPECT_EQ(run.err, "codedistance-cli: Process stopped!\n");
     EXPECT_EQ(run.out, "");
