@@ -130,11 +130,23 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
 
-// A byte-order mark of UTF-16, little- or big-endian. Told from a binary file that begins with
-// the word 0xFEFF or 0xFFFE, of which the two bytes after it are 0.
-bool LooksLikeUtf16(std::string_view bytes) {
-  return (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) &&
-         (bytes.size() < 4 || bytes[2] != '\0' || bytes[3] != '\0');
+// A byte-order mark of UTF-16, little- or big-endian. When the form is to be found from the
+// content, the text after it must be plain ASCII too, each character beside a zero byte: a
+// binary file matches that only if every word but the first is of the form 0x00PP00QQ with
+// printable PP and QQ, so a binary code that begins with 0xFEFF or 0xFFFE is still read.
+bool LooksLikeUtf16(std::string_view bytes, bool detecting) {
+  const bool little = StartsWith(bytes, "\xFF\xFE");
+  if (!little && !StartsWith(bytes, "\xFE\xFF")) return false;
+  if (!detecting) return true;
+  if (bytes.size() % 2 != 0) return false;
+  for (std::size_t at = 2; at < bytes.size(); at += 2) {
+    const auto text = static_cast<unsigned char>(bytes[little ? at : at + 1]);
+    const char zero = bytes[little ? at + 1 : at];
+    if (zero != '\0' ||
+        !((text >= 0x20 && text < 0x7F) || text == '\t' || text == '\r' || text == '\n'))
+      return false;
+  }
+  return true;
 }
 
 bool LooksLikeListing(std::string_view bytes) {
@@ -293,7 +305,7 @@ void CheckCodeFileSize(std::uint64_t size, const std::string& name, CodeFileForm
 ReadCodeResult ReadCode(std::string_view bytes, const std::string& name, CodeFileForm form,
                         std::uint32_t bits, const ProgressPoll* poll) {
   if (bytes.empty()) return ReadCodeResult{{}, bits != 0 ? bits : 1u, form};
-  if (form != CodeFileForm::Binary && LooksLikeUtf16(bytes)) {
+  if (form != CodeFileForm::Binary && LooksLikeUtf16(bytes, form == CodeFileForm::Detect)) {
     throw Exception(name + ": looks like UTF-16 text; save it as UTF-8");
   }
   if (form == CodeFileForm::Detect && HasControlBytes(bytes)) form = CodeFileForm::Binary;
