@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,7 +137,11 @@ std::vector<std::uint32_t> ReadCodeFiles(const cdist::cli::Options& options,
   ReadCodeResult start =
       ReadCode(cli::ReadInputBytes(options.startFrom->path, options.startFrom->form, &poll), name,
                options.startFrom->form, options.bits, &poll);
-  if (const auto pair = StartWordsTooClose(start.words, options.distance)) {
+  // Only the words the code can hold are checked: the search refuses the next one at once.
+  const std::span<const std::uint32_t> held(
+      start.words.data(), std::min<std::size_t>(start.words.size(), options.maxWords));
+  if (const auto pair =
+          StartWordsTooClose(held, options.bits, options.distance, &poll, GetSearchOptions())) {
     const std::uint32_t a = start.words[pair->first];
     const std::uint32_t b = start.words[pair->second];
     throw Exception(name + ": the start words " + std::to_string(a) + " and " + std::to_string(b) +

@@ -129,22 +129,6 @@ void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressP
   WeightClassLoop(table, d, poll, false, PlainSearchWeightClass);
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> StartWordsTooClose(
-    std::span<const std::uint32_t> start, std::uint32_t d) {
-  // Every pair: the vector kernel finds the word with a closer one before it, a plain scan
-  // which one that is.
-  const KernelOps& kernel = KernelFor(Kernel::Auto);
-  for (std::uint32_t j = 1; j < start.size(); ++j) {
-    if (!kernel.anyCloser(start.data(), j, start[j], d)) continue;
-    for (std::uint32_t i = 0; i < j; ++i) {
-      if (static_cast<std::uint32_t>(std::popcount(start[i] ^ start[j])) < d) {
-        return std::make_pair(i, j);
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll) {
   RunSearch(table, n, d, poll, currentOptions);
 }

@@ -45,7 +45,14 @@ void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* 
 void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d,
                               const ProgressPoll* poll = nullptr);
 
-// The first two start words, by position, that lie closer than d to each other, if any.
+// The first two start words, by position, that lie closer than d to each other, if any: the
+// first word with a closer one before it, and the first such one. Words of n bits, on the
+// options' threads, with a poll between parts of the words on the calling thread showing
+// "Time: S s.  Checked start words: P%"; whatever the pump throws ends the check and goes on.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> StartWordsTooClose(
+    std::span<const std::uint32_t> start, std::uint32_t n, std::uint32_t d,
+    const ProgressPoll* poll, const SearchOptions& options);
+// The same for words of up to 32 bits on one thread, without a poll.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> StartWordsTooClose(
     std::span<const std::uint32_t> start, std::uint32_t d);
 

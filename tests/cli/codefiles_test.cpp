@@ -374,13 +374,18 @@ TEST(MaxWords, PastTheWindowsLimitAndTheLimitAtK) {
   }
 }
 
+// The words past the limit are never kept, so they are not checked either: a repeat among them
+// changes nothing.
 TEST(MaxWords, StartWordsBeyondTheLimitFillIt) {
   TempFolder folder;
-  test::WriteFile(folder.File("start"), "1\n2\n4\n");
-  const CliRun run = RunArgs({"-n", "8", "-d", "1", "--max-words", "2", "--start-from",
-                              folder.File("start"), "--format", "bin"});
-  EXPECT_EQ(run.exitCode, 3) << Describe(run);
-  EXPECT_EQ(run.out, std::string("\x01\0\0\0\x02\0\0\0", 8));
+  for (const char* file : {"1\n2\n4\n", "1\n2\n2\n"}) {
+    test::WriteFile(folder.File("start"), file);
+    const CliRun run = RunArgs({"-n", "8", "-d", "1", "--max-words", "2", "--start-from",
+                                folder.File("start"), "--format", "bin"});
+    EXPECT_EQ(run.exitCode, 3) << Describe(run);
+    EXPECT_EQ(run.err, "codedistance-cli: Too many numbers (more than 2)\n");
+    EXPECT_EQ(run.out, std::string("\x01\0\0\0\x02\0\0\0", 8));
+  }
 }
 
 }  // namespace

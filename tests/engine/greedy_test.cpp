@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,6 +260,100 @@ TEST(StartWords, TheFirstPairTooCloseByTheLaterWordThenTheEarlier) {
   for (std::uint32_t i = 0; i < 40; ++i) many.push_back(i << 1 | (std::popcount(i) & 1u));
   many.push_back(many[17] ^ 1u);
   EXPECT_EQ(StartWordsTooClose(many, 2), std::make_pair(1u, 40u));
+}
+
+// The first word with a closer one before it, then the first such one: every pair in turn.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstClosePair(
+    const std::vector<std::uint32_t>& words, std::uint32_t d) {
+  for (std::uint32_t j = 1; j < words.size(); ++j) {
+    for (std::uint32_t i = 0; i < j; ++i) {
+      if (static_cast<std::uint32_t>(std::popcount(words[i] ^ words[j])) < d)
+        return std::make_pair(i, j);
+    }
+  }
+  return std::nullopt;
+}
+
+// 16384 words of the shortened Hamming code of 20 bits (2^15 words at distance 3), in a random
+// order.
+std::vector<std::uint32_t> ShuffledHamming20(std::mt19937& random) {
+  std::vector<std::uint32_t> code;
+  for (std::uint32_t w = 0; w < (1u << 20); ++w) {
+    std::uint32_t syndrome = 0;
+    for (std::uint32_t i = 0; i < 20; ++i) {
+      if ((w >> i) & 1u) syndrome ^= i + 1;
+    }
+    if (syndrome == 0) code.push_back(w);
+  }
+  std::shuffle(code.begin(), code.end(), random);
+  code.resize(16384);
+  return code;
+}
+
+// Many words checked by the words whose half lies near theirs (small distances) or by the words
+// before each (large ones), on one thread and several: the same pair as the loop over every
+// pair.
+TEST(StartWords, ManyWordsGiveThePairOfEveryPairInTurnOnAnyThreads) {
+  std::mt19937 random(11);
+  const std::vector<std::uint32_t> hamming = ShuffledHamming20(random);
+  std::vector<std::uint32_t> late = hamming;  // a word next to an early one near the end
+  late[15000] = late[5] ^ 0x400u;
+  std::vector<std::uint32_t> repeated = hamming;  // distance 0 alone, with d = 1
+  repeated[10000] = repeated[9999];
+  std::vector<std::uint32_t> wide;
+  for (int i = 0; i < 20000; ++i) wide.push_back(static_cast<std::uint32_t>(random()));
+  const struct {
+    const char* name;
+    const std::vector<std::uint32_t>& words;
+    std::uint32_t n, d;
+  } cases[] = {
+      {"code", hamming, 20, 3},       // none too close
+      {"code_d4", hamming, 20, 4},    // the first pair at distance 3
+      {"late", late, 20, 3},          // the one pair deep in the words
+      {"repeated", repeated, 20, 1},  // only equal words
+      {"random", wide, 32, 6},        // halves of 16 bits
+      {"random_apart", wide, 32, 2},
+      {"code_d12", hamming, 20, 12},  // the words before each: halves within 5 cost more
+      {"random_d16", wide, 32, 16},
+  };
+  for (const auto& c : cases) {
+    const auto expected = FirstClosePair(c.words, c.d);
+    for (unsigned threads : {1u, 4u}) {
+      SearchOptions options;
+      options.threads = threads;
+      EXPECT_EQ(StartWordsTooClose(c.words, c.n, c.d, nullptr, options), expected)
+          << c.name << " " << threads;
+    }
+  }
+}
+
+TEST(StartWords, APollShowsTheShareAndAStopEndsTheCheck) {
+  std::mt19937 random(12);
+  const std::vector<std::uint32_t> hamming = ShuffledHamming20(random);
+  std::atomic<std::uint8_t> pending{1};
+  std::vector<std::string> shown;
+  ProgressPoll poll;
+  poll.pending = &pending;
+  poll.showProgress = [&shown](const std::string& text) { shown.push_back(text); };
+  for (unsigned threads : {1u, 4u}) {
+    SearchOptions options;
+    options.threads = threads;
+    for (std::uint32_t d : {3u, 12u}) {  // by the halves and by the words before each
+      pending.store(1);
+      shown.clear();
+      EXPECT_EQ(StartWordsTooClose(hamming, 20, d, &poll, options).has_value(), d > 3);
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(std::regex_match(shown[0], std::regex("Time: 0 s\\.  Checked start words: [0-9]+%")))
+          << shown[0];
+    }
+  }
+  poll.pumpMessages = [] { throw Exception("Process stopped!"); };
+  for (unsigned threads : {1u, 4u}) {
+    SearchOptions options;
+    options.threads = threads;
+    pending.store(1);
+    EXPECT_THROW(StartWordsTooClose(hamming, 20, 3, &poll, options), Exception) << threads;
+  }
 }
 
 TEST(ProgressPoll, ShowsWholeSecondsWeightAndCountThenClearsTheFlag) {
