@@ -45,7 +45,11 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     InputFailure(path_, std::strerror(EISDIR));
   }
   regular_ = S_ISREG(status.st_mode);
-  size_ = regular_ && status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+  // Standard input may begin part of the way into its file, where a script's read left it.
+  const off_t at = regular_ ? ::lseek(fd_, 0, SEEK_CUR) : 0;
+  size_ = regular_ && status.st_size > at && at >= 0
+              ? static_cast<std::uint64_t>(status.st_size - at)
+              : 0;
 }
 
 InputFile::~InputFile() {

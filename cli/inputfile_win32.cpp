@@ -51,7 +51,11 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     InputFailure(path_, std::strerror(error));
   }
   regular_ = (status.st_mode & _S_IFMT) == _S_IFREG;
-  size_ = regular_ && status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+  // Standard input may begin part of the way into its file, where a script's read left it.
+  const long long at = regular_ ? ::_lseeki64(fd_, 0, SEEK_CUR) : 0;
+  size_ = regular_ && status.st_size > at && at >= 0
+              ? static_cast<std::uint64_t>(status.st_size - at)
+              : 0;
 }
 
 // The system's read of a pipe or of the console cannot be woken by Ctrl-C, so such reads are
