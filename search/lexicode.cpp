@@ -29,14 +29,17 @@ std::uint32_t ReachedWidth(std::uint64_t from, std::uint32_t n) {
 // differed from it, and a branch that no word constrains any more is complete at once.
 class FarWordWalk {
  public:
-  // Over the words of n bits from `from` on with 0 at every bit of zeros, far means at distance
-  // d or more; the progress line shows `width`.
-  FarWordWalk(std::uint64_t from, std::uint32_t n, std::uint32_t d, std::uint32_t zeros,
-              const ProgressPoll* poll, std::uint32_t width, std::uint32_t count)
-      : from_(from), n_(n), d_(d), zeros_(zeros), poll_(poll), width_(width), count_(count),
-        levels_(n + 1) {}
+  // Over the words of n bits with 0 at every bit of zeros, far means at distance d or more.
+  // One walk serves many runs, so that its lists are allocated once.
+  FarWordWalk(std::uint32_t n, std::uint32_t d, std::uint32_t zeros, const ProgressPoll* poll)
+      : n_(n), d_(d), zeros_(zeros), poll_(poll), levels_(n + 1) {}
 
-  std::optional<std::uint32_t> Run(std::span<const std::uint32_t> words) {
+  // The smallest far word from `from` on; the progress line shows width and count.
+  std::optional<std::uint32_t> Run(std::span<const std::uint32_t> words, std::uint64_t from,
+                                   std::uint32_t width, std::uint32_t count) {
+    from_ = from;
+    width_ = width;
+    count_ = count;
     if (from_ >= Space(n_)) return std::nullopt;
     std::vector<Entry>& root = levels_[n_];
     root.clear();
@@ -112,10 +115,10 @@ class FarWordWalk {
 
   static constexpr std::size_t MaxAveragingWork = 1u << 14;
 
-  std::uint64_t from_;
   std::uint32_t n_, d_, zeros_;
   const ProgressPoll* poll_;
-  std::uint32_t width_, count_;
+  std::uint64_t from_ = 0;
+  std::uint32_t width_ = 0, count_ = 0;
   std::vector<std::vector<Entry>> levels_;
   std::uint32_t found_ = 0;
 };
@@ -187,8 +190,8 @@ class LinearLexCode {
       bool found = false;
       for (std::uint32_t t = target; t >= least && t > 0 && !found; --t) {
         const std::optional<std::uint32_t> word =
-            FarWordWalk(0, m_, t, leadMask_, poll_, Width(), table_.count)
-                .Run({table_.words, table_.count});
+            FarWordWalk(m_, t, leadMask_, poll_).Run({table_.words, table_.count}, 0, Width(),
+                                                     table_.count);
         if (word) {
           found = true;
           reach = t;
@@ -291,7 +294,7 @@ class LinearLexCode {
 std::optional<std::uint32_t> SmallestFarWord(std::span<const std::uint32_t> words,
                                              std::uint64_t from, std::uint32_t n, std::uint32_t d,
                                              const ProgressPoll* poll, std::uint32_t count) {
-  return FarWordWalk(from, n, d, 0, poll, ReachedWidth(from, n), count).Run(words);
+  return FarWordWalk(n, d, 0, poll).Run(words, from, ReachedWidth(from, n), count);
 }
 
 void RunLexSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
@@ -301,9 +304,10 @@ void RunLexSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const Prog
     LinearLexCode(table, n, d, poll, options).Run();
     return;
   }
+  FarWordWalk walk(n, d, 0, poll);
   for (std::uint64_t from = 0; from < Space(n);) {
     const std::optional<std::uint32_t> word =
-        SmallestFarWord({table.words, table.count}, from, n, d, poll, table.count);
+        walk.Run({table.words, table.count}, from, ReachedWidth(from, n), table.count);
     if (!word) return;
     AppendCodeWord(table, *word);
     from = std::uint64_t{*word} + 1;
