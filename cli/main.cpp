@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -19,14 +20,18 @@
 #include "cli/inputfile.h"
 #include "cli/options.h"
 #include "cli/progressticker.h"
+#include "cli/questions.h"
 #include "cli/steps.h"
 #include "cli/stopsignal.h"
 #include "codeops/analysis.h"
 #include "codeops/availablememory.h"
+#include "codeops/bounds.h"
 #include "codeops/codefile.h"
 #include "codeops/codereader.h"
+#include "codeops/quality.h"
 #include "search/exception.h"
 #include "search/greedy.h"
+#include "search/lexicode.h"
 
 namespace {
 
@@ -71,10 +76,12 @@ struct RunEnd {
 // Runs work with the once-a-second progress line and the stop signals; a stop or the capacity
 // limit is reported on standard error once the line is finished, as is, once, noThreads when
 // no worker thread could be started. A progress line that was shown ends as lastLine gives it
-// for the seconds the work took, or is cleared when lastLine is empty.
+// for the seconds the work took, or is cleared when lastLine is empty. With holdFailure a
+// failure that is not a stop is left to the caller to report.
 RunEnd WithProgress(bool visible, const std::string& noThreads,
                     const std::function<void(const cdist::ProgressPoll&)>& work,
-                    const std::function<std::string(std::uint32_t)>& lastLine = nullptr) {
+                    const std::function<std::string(std::uint32_t)>& lastLine = nullptr,
+                    bool holdFailure = false) {
   using namespace cdist;
   // The start comes first, so the first beat never shows 0 seconds.
   const std::uint32_t startTime = cli::TickCount();
@@ -108,8 +115,94 @@ RunEnd WithProgress(bool visible, const std::string& noThreads,
   }
   const std::uint32_t seconds = (cli::TickCount() - startTime) / 1000u;
   ticker.Finish(lastLine ? lastLine(seconds) : std::string());
-  if (!end.failure.empty()) Report(end.failure);
+  if (!end.failure.empty() && (end.stopped || !holdFailure)) Report(end.failure);
   return end;
+}
+
+const char* OrderName(cdist::cli::Order order) {
+  return order == cdist::cli::Order::Lex ? "lexicographic" : "weight";
+}
+
+// One search by one order into the table, at its capacity; a stop is reported at once, the
+// capacity failure only without holdFailure.
+RunEnd SearchOnce(cdist::cli::Order order, cdist::CodeTable& table, std::uint32_t n,
+                  std::uint32_t d, const std::vector<std::uint32_t>& start, bool visible,
+                  bool holdFailure) {
+  using namespace cdist;
+  return WithProgress(
+      visible, "no search thread could be started; searching on one",
+      [&](const ProgressPoll& poll) {
+        if (order == cli::Order::Lex) {
+          RunLexSearch(table, n, d, &poll, start);
+        } else {
+          RunSearch(table, n, d, &poll, GetSearchOptions(), start);
+        }
+      },
+      [&table](std::uint32_t seconds) {
+        return "Time: " + std::to_string(seconds) +
+               " s.  Found numbers: " + std::to_string(table.count);
+      },
+      holdFailure);
+}
+
+// The search by the order asked for. Best runs both, keeps the larger in the table (the weight
+// order on a tie, and on a stop the larger so far) and says which it kept.
+RunEnd SearchByOrder(cdist::cli::Order order, cdist::CodeTable& table, std::uint32_t n,
+                     std::uint32_t d, const std::vector<std::uint32_t>& start, bool visible,
+                     bool holdFailure) {
+  using namespace cdist;
+  if (order != cli::Order::Best) return SearchOnce(order, table, n, d, start, visible, holdFailure);
+  const RunEnd weight = SearchOnce(cli::Order::Weight, table, n, d, start, visible, true);
+  if (weight.stopped) return weight;
+  auto lexTable = std::make_unique<CodeTable>();
+  SetCodeTableCapacity(*lexTable, table.capacity);
+  const RunEnd lex = SearchOnce(cli::Order::Lex, *lexTable, n, d, start, visible, true);
+  const bool lexKept = lexTable->count > table.count;
+  const std::uint32_t other = lexKept ? table.count : lexTable->count;
+  if (lexKept) {
+    table.count = 0;
+    for (std::uint32_t i = 0; i < lexTable->count; ++i) AppendCodeWord(table, lexTable->words[i]);
+  }
+  Report(std::string("kept the ") + OrderName(lexKept ? cli::Order::Lex : cli::Order::Weight) +
+         " order's code; the " + OrderName(lexKept ? cli::Order::Weight : cli::Order::Lex) +
+         " order's has " + std::to_string(other) + (other == 1 ? " word" : " words"));
+  if (lex.stopped) return lex;
+  const RunEnd& kept = lexKept ? lex : weight;
+  if (!kept.failure.empty() && !holdFailure) Report(kept.failure);
+  return kept;
+}
+
+// Answers --words with --distance or --bits alone: the table is left with the first M words
+// of the code found, and the width or distance in options. Returns the exit code.
+int AnswerQuestion(cdist::cli::Options& options, cdist::CodeTable& table, bool visible) {
+  using namespace cdist;
+  const std::uint32_t m = *options.words;
+  SetCodeTableCapacity(table, m);
+  const bool width = options.question == cli::Question::Width;
+  std::vector<cli::Order> orders{options.order};
+  if (options.order == cli::Order::Best) orders = {cli::Order::Weight, cli::Order::Lex};
+  // Widths up from D, or distances down from N; those where no such code can exist are passed
+  // over.
+  const std::uint32_t first = width ? options.distance : options.bits;
+  for (std::uint32_t v = first; width ? v <= 32 : v >= 1; width ? ++v : --v) {
+    const std::uint32_t n = width ? v : options.bits, d = width ? options.distance : v;
+    if (const auto row = BestKnownBounds(n, d); row && row->upper < m) continue;
+    for (cli::Order order : orders) {
+      const RunEnd end = SearchOnce(order, table, n, d, {}, visible, true);
+      if (end.stopped) return ExitStopped;
+      if (table.count < m) continue;
+      options.bits = n;
+      options.distance = d;
+      const std::string by =
+          orders.size() > 1 ? std::string(" by the ") + OrderName(order) + " order" : "";
+      Report(width ? cli::WidthAnswer(n, d, m, by) : cli::DistanceAnswer(n, d, m, by));
+      return ExitOk;
+    }
+  }
+  Report(width ? cli::NoWidth(options.distance, m,
+                              orders.size() > 1 ? "" : OrderName(options.order))
+               : cli::NoDistance(options.bits, m));
+  return ExitCapacity;
 }
 
 // The code of --input into the table, or the start words of --start-from checked against
@@ -198,18 +291,29 @@ int Run(int argc, char** argv) {
   }
 
   int code = ExitOk;
-  if (!options.input) {
+  if (options.question != cli::Question::None) {
+    code = AnswerQuestion(options, table, visible);
+    if (code != ExitOk) return code;
+    try {
+      if (!options.pendingSteps.empty())
+        options.steps = cli::CheckSteps(options.pendingSteps, options.bits);
+    } catch (const cli::UsageError& e) {
+      ReportUsage(e.message);
+      return ExitUsage;
+    }
+  } else if (!options.input) {
     SetCodeTableCapacity(table, options.maxWords);
-    const RunEnd end = WithProgress(
-        visible, "no search thread could be started; searching on one",
-        [&](const ProgressPoll& poll) {
-          RunSearch(table, options.bits, options.distance, &poll, GetSearchOptions(), start);
-        },
-        [&table](std::uint32_t seconds) {
-          return "Time: " + std::to_string(seconds) +
-                 " s.  Found numbers: " + std::to_string(table.count);
-        });
-    if (!end.failure.empty()) code = end.stopped ? ExitStopped : ExitCapacity;
+    // With --words the table's capacity is M, and reaching it is what was asked for.
+    const bool stopAtWords = options.words.has_value();
+    const RunEnd end = SearchByOrder(options.order, table, options.bits, options.distance, start,
+                                     visible, stopAtWords);
+    if (end.stopped) {
+      code = ExitStopped;
+    } else {
+      if (!end.failure.empty() && !stopAtWords) code = ExitCapacity;
+      if (options.orderGiven || stopAtWords)
+        Report(BoundsSummary(table.count, options.bits, options.distance));
+    }
   }
 
   // After a stop the words found are still transformed and written. A stop that comes once the
@@ -256,7 +360,7 @@ int Run(int argc, char** argv) {
                    });
   if (end.stopped) return ExitStopped;
   try {
-    WriteStandardOutput(AnalysisReport(analysis));
+    WriteStandardOutput(ReportWithQuality(table, analysis));
   } catch (const Exception& e) {
     Report(OneLine(e));
     return ExitFailed;

@@ -214,14 +214,30 @@ Options ParseOptions(const std::vector<std::string>& args) {
   const auto bits = line.Value("--bits");
   const auto distance = line.Value("--distance");
   const auto maxWords = line.Value("--max-words");
+  const auto order = line.Value("--order");
+  const auto words = line.Value("--words");
   if (options.input) {
     // A code read is not searched for: what only a search uses has no place here.
     if (distance) throw UsageError{"--distance belongs to a search, not to --input"};
     if (options.startFrom) throw UsageError{"--start-from belongs to a search, not to --input"};
     if (maxWords) throw UsageError{"--max-words belongs to a search, not to --input"};
+    if (order) throw UsageError{"--order belongs to a search, not to --input"};
+    if (words) throw UsageError{"--words belongs to a search, not to --input"};
+  } else if (words) {
+    if (!bits && !distance) throw UsageError{"--words needs --distance, --bits or both"};
+    if (maxWords) throw UsageError{"--words and --max-words both limit the words; give one"};
+    if (!bits || !distance) {
+      if (options.startFrom)
+        throw UsageError{"--start-from with --words needs both --bits and --distance"};
+      options.question = bits ? Question::Distance : Question::Width;
+    }
   } else {
     if (!bits) throw UsageError{"--bits is missing"};
     if (!distance) throw UsageError{"--distance is missing"};
+  }
+  if (order) {
+    options.orderGiven = true;
+    options.order = *order == "lex" ? Order::Lex : *order == "best" ? Order::Best : Order::Weight;
   }
   if (const auto inputFormat = line.Value("--input-format")) {
     if (!options.input && !options.startFrom)
@@ -231,11 +247,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (options.startFrom) options.startFrom->form = form;
   }
   if (bits) options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
-  if (distance) options.distance = ParseStrictNumber("--distance", *distance, 1, options.bits);
+  if (distance)
+    options.distance = ParseStrictNumber("--distance", *distance, 1, bits ? options.bits : 32);
   if (const auto threads = line.Value("--threads"))
     options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
   if (maxWords)
     options.maxWords = ParseStrictNumber("--max-words", *maxWords, 1, LargestCodeCapacity);
+  if (words) {
+    options.words = ParseStrictNumber("--words", *words, 1, LargestCodeCapacity);
+    options.maxWords = *options.words;
+  }
   if (options.bits != 0) {
     options.steps = CheckSteps(steps, options.bits);
   } else {
@@ -247,18 +268,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
 std::string HelpText() {
   std::string text =
       "Usage: codedistance-cli --bits N --distance D [--start-from FILE]\n"
-      "                        [--max-words K] [transforms] [--analyse]\n"
-      "                        [--format text|bin] [--output FILE] [--threads K]\n"
-      "                        [--quiet]\n"
+      "                        [--max-words K] [--order weight|lex|best] [--words M]\n"
+      "                        [transforms] [--analyse] [--format text|bin]\n"
+      "                        [--output FILE] [--threads K] [--quiet]\n"
+      "       codedistance-cli --words M --distance D [--order O] ...   (fewest bits)\n"
+      "       codedistance-cli --words M --bits N [--order O] ...  (largest distance)\n"
       "       codedistance-cli --input FILE [--bits N] [transforms] [--analyse] ...\n"
       "\n"
       "Builds a binary code of N-bit words (1 to 32) in which every two words differ\n"
       "in at least D bit positions (1 to N): the all-zero word, then every word of\n"
       "weight D, D+1, ..., N in combination order, each kept if it is far enough from\n"
       "all words kept so far. The code holds at most 16384 words unless --max-words\n"
-      "says otherwise. Or reads a code with --input. The transforms then change the\n"
-      "code in the order they are given; none changes the distance between any two\n"
-      "words.\n"
+      "says otherwise. --order lex takes the candidates 0, 1, 2, ... instead, which\n"
+      "often gives a larger code; --order best takes both. Or reads a code with\n"
+      "--input. The transforms then change the code in the order they are given;\n"
+      "none changes the distance between any two words.\n"
       "\n"
       "Options:\n";
   for (const OptionRow& row : OptionTable())

@@ -38,12 +38,22 @@ struct CodeSource {
   CodeFileForm form = CodeFileForm::Detect;
 };
 
+// The order in which the search takes its candidates.
+enum class Order { Weight, Lex, Best };
+
+// What --words asks: nothing, the fewest bits for D, or the largest distance for N.
+enum class Question { None, Width, Distance };
+
 struct Options {
   std::uint32_t bits = 0;  // with --input: 0 when not given
   std::uint32_t distance = 0;
   std::optional<CodeSource> input;      // a code read instead of searched for
   std::optional<CodeSource> startFrom;  // the words a search begins with
   std::uint32_t maxWords = MaxCodeWords;
+  Order order = Order::Weight;
+  bool orderGiven = false;  // the search then ends with its summary
+  std::optional<std::uint32_t> words;  // --words
+  Question question = Question::None;
   bool analyse = false;
   Format format = Format::Text;
   std::optional<std::string> output;  // standard output when empty

@@ -31,6 +31,16 @@ const OptionRow Rows[] = {
      "more from each other",
      nullptr},
     {"--max-words", 0, "K", "the most words the search may keep, 1 to 67108864 (2^26)", "16384"},
+    {"--order", 0, "O",
+     "the order of the candidates: weight (each weight in combination order, as the window "
+     "takes them), lex (0, 1, 2, ... in numeric order; without start words a linear code) or "
+     "best (both, keeping the larger, the weight order on a tie)",
+     "weight", "weight|lex|best"},
+    {"--words", 0, "M",
+     "how many words are wanted, 1 to 67108864: with --distance and no --bits, the fewest bits "
+     "whose code reaches M words; with --bits and no --distance, the largest distance; with "
+     "both, the search stops at M words",
+     nullptr},
     {"--input", 0, "FILE",
      "read the code from FILE (- for standard input) instead of searching for one", nullptr},
     {"--input-format", 0, "F",

@@ -495,6 +495,23 @@ const RefusalCase refusalCases[] = {
     {"bad_step_before_width",
      {"--xor", "0", "-n", "32", "-d", "10", "--sort"},
      "--xor must lie from 1 to 4294967295, not 0"},
+    // The orders and the questions of --words.
+    {"order_unknown", {"-n", "8", "-d", "4", "--order", "numeric"},
+     "--order must be weight, lex or best, not 'numeric'"},
+    {"order_with_input", {"--input", "x.txt", "--order", "lex"},
+     "--order belongs to a search, not to --input"},
+    {"words_zero", {"--words", "0", "-d", "4"}, "--words must lie from 1 to 67108864, not 0"},
+    {"words_over_the_most", {"--words", "67108865", "-d", "4"},
+     "--words must lie from 1 to 67108864, not 67108865"},
+    {"words_with_input", {"--input", "x.txt", "--words", "5"},
+     "--words belongs to a search, not to --input"},
+    {"words_asking_nothing", {"--words", "5"}, "--words needs --distance, --bits or both"},
+    {"words_and_max_words", {"-n", "8", "-d", "4", "--words", "5", "--max-words", "9"},
+     "--words and --max-words both limit the words; give one"},
+    {"words_question_with_start", {"--words", "5", "-d", "4", "--start-from", "x.txt"},
+     "--start-from with --words needs both --bits and --distance"},
+    {"distance_over_32_without_bits", {"--words", "5", "-d", "33"},
+     "--distance must lie from 1 to 32, not 33"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CommandLineRefusal, ::testing::ValuesIn(refusalCases),
