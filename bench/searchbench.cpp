@@ -15,6 +15,7 @@
 #include "search/fastsearch.h"
 #include "search/greedy.h"
 #include "search/kernels.h"
+#include "search/lexicode.h"
 
 namespace {
 
@@ -101,11 +102,13 @@ void Usage() {
       "  --case N D   this case instead of the fixed table, with no analysis (repeatable;\n"
       "               plain too unless --no-plain)\n"
       "  --domain     time the fast search on one thread for every D of every N from --from\n"
-      "               to --to (16 and 32) and print the --slowest K pairs (default 10)\n");
+      "               to --to (16 and 32) and print the --slowest K pairs (default 10)\n"
+      "  --order lex  the numeric-order search instead of the weight order, for --case (its\n"
+      "               plain pass up to N = 24, one thread) and --domain\n");
 }
 
 // Every pair of the domain on one thread, the slowest first.
-int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest, Kernel kernel) {
+int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest, Kernel kernel, bool lex) {
   struct Timing {
     std::uint32_t n, d, words;
     bool full;
@@ -119,15 +122,19 @@ int Domain(std::uint32_t from, std::uint32_t to, std::uint32_t slowest, Kernel k
   const Clock::time_point start = Clock::now();
   for (std::uint32_t n = from; n <= to; ++n) {
     for (std::uint32_t d = 1; d <= n; ++d) {
-      const Run run = Timed([&] { RunSearch(oneTable, n, d, nullptr, one); });
+      const Run run = Timed([&] {
+        lex ? RunLexSearch(oneTable, n, d) : RunSearch(oneTable, n, d, nullptr, one);
+      });
       timings.push_back({n, d, oneTable.count, !run.failure.empty(), run.seconds});
     }
   }
   const double total = std::chrono::duration<double>(Clock::now() - start).count();
   std::sort(timings.begin(), timings.end(),
             [](const Timing& a, const Timing& b) { return a.seconds > b.seconds; });
-  std::printf("CPU: %s; kernel %s; one thread; N = %u..%u, every D: %.1f s in all\n\n",
-              CpuModel().c_str(), KernelFor(kernel).name, from, to, total);
+  std::printf("CPU: %s; %s; one thread; N = %u..%u, every D: %.1f s in all\n\n",
+              CpuModel().c_str(),
+              lex ? "numeric order" : (std::string("kernel ") + KernelFor(kernel).name).c_str(),
+              from, to, total);
   std::printf("| N | D | words | end | fast, 1 thread |\n|---|---|---|---|---|\n");
   for (std::size_t i = 0; i < timings.size() && i < slowest; ++i) {
     const Timing& t = timings[i];
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
   unsigned threads = std::min(AllCores(), MaxSearchThreads);
   std::uint32_t repeat = 1;
   bool domain = false;
+  bool lex = false;
   std::uint32_t from = 16, to = 32, slowest = 10;
   std::vector<Case> chosen;
   Kernel kernel = Kernel::Auto;
@@ -170,6 +178,11 @@ int main(int argc, char** argv) {
         if (!KernelAvailable(kernel)) throw cli::UsageError{"--kernel: this CPU has no " + name};
       } else if (arg == "--domain") {
         domain = true;
+      } else if (arg == "--order" && i + 1 < argc) {
+        const std::string order = argv[++i];
+        if (order != "lex" && order != "weight")
+          throw cli::UsageError{"--order must be weight or lex, not '" + order + "'"};
+        lex = order == "lex";
       } else if (arg == "--from" && i + 1 < argc) {
         from = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
       } else if (arg == "--to" && i + 1 < argc) {
@@ -194,7 +207,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "codedistance-bench: --from %u lies past --to %u\n", from, to);
       return 2;
     }
-    return Domain(from, to, slowest, kernel);
+    return Domain(from, to, slowest, kernel, lex);
+  }
+  if (lex && chosen.empty()) {
+    std::fprintf(stderr, "codedistance-bench: --order lex needs --case or --domain\n");
+    return 2;
   }
   const bool analyse = chosen.empty();
   if (chosen.empty()) chosen.assign(std::begin(Cases), std::end(Cases));
@@ -204,8 +221,13 @@ int main(int argc, char** argv) {
   one.kernel = kernel;
   SearchOptions all = one;
   all.threads = threads;
-  std::printf("CPU: %s, %u cores; kernel %s; %u threads\n\n", CpuModel().c_str(), AllCores(),
-              KernelFor(kernel).name, threads);
+  if (lex) {
+    std::printf("CPU: %s, %u cores; numeric order: one thread in both columns\n\n",
+                CpuModel().c_str(), AllCores());
+  } else {
+    std::printf("CPU: %s, %u cores; kernel %s; %u threads\n\n", CpuModel().c_str(), AllCores(),
+                KernelFor(kernel).name, threads);
+  }
   std::printf(
       "| N | D | most words | words | end | plain | fast, 1 thread | vs plain "
       "| fast, %u threads | vs plain | vs 1 thread |\n",
@@ -216,15 +238,25 @@ int main(int argc, char** argv) {
   bool allSame = true;
   for (const Case& c : chosen) {
     Run plainRun;
-    const bool withPlain = plain && c.withPlain;
+    // The numeric order's plain pass visits all 2^N candidates.
+    const bool withPlain = plain && c.withPlain && (!lex || c.n <= 24);
     for (CodeTable* table : {&plainTable, &oneTable, &allTable}) {
       SetCodeTableCapacity(*table, c.capacity);
     }
-    if (withPlain) plainRun = Timed([&] { RunPlainSearch(plainTable, c.n, c.d); });
+    if (withPlain) {
+      plainRun = Timed([&] {
+        lex ? RunPlainLexSearch(plainTable, c.n, c.d) : RunPlainSearch(plainTable, c.n, c.d);
+      });
+    }
     Run oneRun, allRun;
+    // The numeric order runs on one thread: its second column times it again.
     for (std::uint32_t r = 0; r < repeat; ++r) {
-      const Run a = Timed([&] { RunSearch(oneTable, c.n, c.d, nullptr, one); });
-      const Run b = Timed([&] { RunSearch(allTable, c.n, c.d, nullptr, all); });
+      const Run a = Timed([&] {
+        lex ? RunLexSearch(oneTable, c.n, c.d) : RunSearch(oneTable, c.n, c.d, nullptr, one);
+      });
+      const Run b = Timed([&] {
+        lex ? RunLexSearch(allTable, c.n, c.d) : RunSearch(allTable, c.n, c.d, nullptr, all);
+      });
       if (r == 0 || a.seconds < oneRun.seconds) oneRun = a;
       if (r == 0 || b.seconds < allRun.seconds) allRun = b;
     }

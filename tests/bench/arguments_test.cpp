@@ -45,6 +45,8 @@ const RefusalCase refusalCases[] = {
      "--repeat needs a decimal number from 1 to 1000, not '3x'"},
     {"case_distance_past_width", {"--case", "8", "9"}, "--case must lie from 1 to 8, not 9"},
     {"case_width_too_wide", {"--case", "33", "9"}, "--case must lie from 1 to 32, not 33"},
+    {"order_unknown", {"--domain", "--order", "best"}, "--order must be weight or lex, not 'best'"},
+    {"order_lex_without_cases", {"--order", "lex"}, "--order lex needs --case or --domain"},
     {"domain_backwards",
      {"--domain", "--from", "30", "--to", "20"},
      "--from 30 lies past --to 20"},
