@@ -5,9 +5,9 @@
 #   scripts/cross-test.sh [win64] [aarch64]          both when none is named
 # BUILD_DIR names the native build (default build, built here if it is not there): its
 # command-line tests run against each cross build's program through the emulator, and its
-# program is the one whose output that program must give byte for byte. CROSS_CMAKE_ARGS adds
-# arguments to the cross builds' cmake; CTEST_TIMEOUT is as for test.sh. The Windows build also
-# gets its zip (cpack -G ZIP).
+# program is the one whose output that program must give byte for byte. The cross builds are the
+# presets win64 and aarch64 (CMakePresets.json); CROSS_CMAKE_ARGS adds arguments to their cmake,
+# CTEST_TIMEOUT is as for test.sh. The Windows build also gets its zip (cpack -G ZIP).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -47,20 +47,15 @@ run_cli_tests() {
   done
 }
 
+# A preset of CMakePresets.json: configured (with CROSS_CMAKE_ARGS), built and tested.
 cross_build() {
-  local build=$1 toolchain=$2
-  shift 2  # the rest: cmake arguments, then -- and ctest arguments
-  local configure=() select=()
-  while (($#)) && [[ $1 != -- ]]; do configure+=("$1"); shift; done
-  (($#)) && shift
-  select=("$@")
+  local preset=$1
+  local timeout=()
+  [[ -n ${CTEST_TIMEOUT:-} ]] && timeout=(--timeout "$CTEST_TIMEOUT")
   # shellcheck disable=SC2086
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$toolchain" -DCD_BUILD_GUI=OFF "${configure[@]}" \
-    ${CROSS_CMAKE_ARGS:-}
-  cmake --build "$build" --parallel "$(nproc)"
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout "${CTEST_TIMEOUT:-900}" \
-    "${select[@]}"
+  cmake --preset "$preset" ${CROSS_CMAKE_ARGS:-}
+  cmake --build --preset "$preset" --parallel "$(nproc)"
+  ctest --preset "$preset" -j "$(nproc)" "${timeout[@]}"
 }
 
 # The zip holds the program, the README and the license, and the program needs no DLL of the
@@ -102,9 +97,8 @@ for target in "${targets[@]}"; do
       trap 'wine_stop; screen_stop' EXIT
       # Under wine a test process now and then dies by a signal as it exits, after its tests
       # passed (about one run of the suite in fifteen on 15 cores; never alone, never on
-      # Linux): a failed test gets a second try here. The other builds run the same tests once.
-      cross_build build-win64 mingw-w64-x86_64.cmake -DCD_BUILD_GUI=ON -DCD_PLATFORM=win32 \
-        -- --repeat until-pass:2
+      # Linux): the preset gives a failed test a second try. The other builds run them once.
+      cross_build win64
       run_cli_tests build-win64 windows
       tests/window/smoke_win32.sh build-win64/ui/codedistance.exe "$native/cli/codedistance-cli" \
         build-win64/smoke
@@ -115,8 +109,8 @@ for target in "${targets[@]}"; do
       trap - EXIT
       ;;
     aarch64)
-      # The walk's forced tunings take minutes each under qemu; the other builds run them.
-      cross_build build-aarch64 aarch64-linux-gnu.cmake -- -E '^Tunings/'
+      # The preset leaves out the walk's forced tunings, which take minutes each under qemu.
+      cross_build aarch64
       run_cli_tests build-aarch64 posix
       ;;
   esac

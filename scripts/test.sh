@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
-#   scripts/test.sh [extra cmake arguments]       BUILD_DIR and CTEST_ARGS as for setup.sh / ctest
-# A test that hangs fails after CTEST_TIMEOUT seconds (default 900) instead of holding up the run.
+# Installs what is missing, builds, and runs every test of a preset.
+#   scripts/test.sh [PRESET] [extra cmake arguments]    PRESET, BUILD_DIR, BUILD_TYPE as for
+#                                                       setup.sh; CTEST_ARGS go to ctest
+# A test that hangs fails after CTEST_TIMEOUT seconds (the preset's 900 unless set) instead of
+# holding up the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The tests and the benchmark back on: scripts/run.sh leaves them off in the same build folder.
-scripts/setup.sh -DCD_BUILD_TESTS=ON -DCD_BUILD_BENCH=ON "$@"
-export QT_QPA_PLATFORM=offscreen
-# No test found is a failure, not a pass.
+preset=release
+if (($#)) && [[ $1 != -* ]]; then
+  preset=$1
+  shift
+fi
+# The preset turns the tests and the benchmark back on: scripts/run.sh leaves them off in the
+# same build folder.
+scripts/setup.sh "$preset" "$@"
+args=(--preset "$preset" -j "$(nproc)")
+[[ -n ${BUILD_DIR:-} ]] && args+=(--test-dir "$BUILD_DIR")
+[[ -n ${CTEST_TIMEOUT:-} ]] && args+=(--timeout "$CTEST_TIMEOUT")
 # shellcheck disable=SC2086
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)" --no-tests=error \
-  --timeout "${CTEST_TIMEOUT:-900}" ${CTEST_ARGS:-}
+ctest "${args[@]}" ${CTEST_ARGS:-}
