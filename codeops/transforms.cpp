@@ -21,17 +21,25 @@ void SwapBits(CodeTable& table, std::uint32_t a, std::uint32_t b) {
   }
 }
 
+std::uint32_t RandomBelow(std::uint32_t range, std::uint32_t& state) {
+  state = state * 134775813u + 1u;
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(state) * range) >> 32);
+}
+
 std::uint32_t RandomBelow(std::uint32_t range) {
-  RandomSeed = RandomSeed * 134775813u + 1u;
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(RandomSeed) * range) >> 32);
+  return RandomBelow(range, RandomSeed);
+}
+
+void RandomSwaps(CodeTable& table, std::uint32_t iterations, std::uint32_t& state) {
+  for (std::uint32_t i = 0; i < iterations; ++i) {
+    const std::uint32_t first = RandomBelow(table.width, state);
+    const std::uint32_t second = RandomBelow(table.width, state);
+    SwapBits(table, first, second);
+  }
 }
 
 void RandomSwaps(CodeTable& table, std::uint32_t iterations) {
-  for (std::uint32_t i = 0; i < iterations; ++i) {
-    const std::uint32_t first = RandomBelow(table.width);
-    const std::uint32_t second = RandomBelow(table.width);
-    SwapBits(table, first, second);
-  }
+  RandomSwaps(table, iterations, RandomSeed);
 }
 
 namespace {

@@ -19,6 +19,7 @@ void RunProgressPoll(const ProgressPoll& poll, std::uint32_t weight, std::uint32
   const std::uint32_t now = poll.tickCount ? poll.tickCount() : poll.searchStartTime;
   const std::uint32_t elapsed = (now - poll.searchStartTime) / 1000u;  // unsigned: wraps safely
   if (poll.showProgress) poll.showProgress(ProgressText(elapsed, weight, count));
+  if (poll.showState) poll.showState(weight, count);
   if (poll.pending) poll.pending->store(0, std::memory_order_relaxed);
 }
 

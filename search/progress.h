@@ -19,6 +19,9 @@ struct ProgressPoll {
   // Millisecond tick count, wrapping at 2^32.
   std::function<std::uint32_t()> tickCount;
   std::function<void(const std::string&)> showProgress;
+  // The same state as numbers, for callers that show it their own way; called after
+  // showProgress, and it may throw as the pump may.
+  std::function<void(std::uint32_t weight, std::uint32_t count)> showState;
   std::uint32_t searchStartTime = 0;
   // Called, on the calling thread, when a pass that wanted worker threads could start none of
   // them and runs on the calling thread alone; it may come once per pass. Fewer threads than

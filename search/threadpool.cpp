@@ -7,8 +7,10 @@
 namespace cdist {
 
 ThreadPool& ThreadPool::Shared() {
-  static ThreadPool pool;
-  return pool;
+  // Never destroyed: in a Windows DLL the destructor would run once the process has ended
+  // every thread, and wait for them forever. Idle threads end with the process.
+  static ThreadPool* const pool = new ThreadPool;
+  return *pool;
 }
 
 ThreadPool::~ThreadPool() {

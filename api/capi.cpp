@@ -1,0 +1,607 @@
+// @brief The C face over the engine: each call checks its arguments, catches whatever the engine
+// throws and turns it into a status and a message, so nothing unwinds into a C caller.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "codedistance/codedistance.h"
+#include "codeops/analysis.h"
+#include "codeops/codefile.h"
+#include "codeops/codereader.h"
+#include "codeops/listing.h"
+#include "codeops/transforms.h"
+#include "search/codetable.h"
+#include "search/exception.h"
+#include "search/fastsearch.h"
+#include "search/greedy.h"
+#include "search/progress.h"
+
+struct cd_code {
+  cdist::CodeTable table;
+};
+
+struct cd_search {
+  std::uint32_t bits = 0;
+  std::uint32_t distance = 0;
+  std::uint32_t maxWords = CD_DEFAULT_MAX_WORDS;
+  unsigned threads = 0;
+  std::vector<std::uint32_t> start;
+  cd_progress_fn progress = nullptr;
+  void* user = nullptr;
+  std::uint32_t intervalMs = 1000;
+  // Lock-free, so that cd_search_stop may come from a signal handler.
+  std::atomic<std::uint8_t> pending{0};
+  std::atomic<bool> stop{false};
+};
+
+namespace {
+
+static_assert(CD_MAX_WORDS == cdist::LargestCodeCapacity);
+static_assert(CD_DEFAULT_MAX_WORDS == cdist::MaxCodeWords);
+static_assert(CD_MAX_THREADS == cdist::MaxSearchThreads);
+static_assert(std::atomic<std::uint8_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+thread_local std::string LastError;
+
+// The engine runs one search or analysis at a time (its worker threads are one shared pool).
+std::mutex EngineMutex;
+
+struct Failure {
+  cd_status status;
+  std::string message;
+};
+
+struct StopSignal {};
+
+// An enum's value as a C caller passed it: any int may arrive, and loading one outside the
+// enumerators' range as the enum itself is undefined in C++.
+template <class Enum>
+long long Raw(const Enum& value) {
+  std::underlying_type_t<Enum> raw;
+  std::memcpy(&raw, &value, sizeof raw);
+  return static_cast<long long>(raw);
+}
+
+std::string Range(std::uint64_t min, std::uint64_t max) {
+  return std::to_string(min) + " to " + std::to_string(max);
+}
+
+void Check(bool ok, const std::string& message) {
+  if (!ok) throw Failure{CD_ERROR_ARGUMENT, message};
+}
+
+void CheckRange(const char* name, std::uint64_t value, std::uint64_t min, std::uint64_t max) {
+  Check(value >= min && value <= max,
+        std::string(name) + " must lie from " + Range(min, max) + ", not " + std::to_string(value));
+}
+
+template <class T>
+void CheckPointer(const T* pointer, const char* name) {
+  Check(pointer != nullptr, std::string(name) + " is a null pointer");
+}
+
+void CheckFit(std::uint32_t word, std::size_t at, std::uint32_t bits, const char* what) {
+  if (bits < 32 && (word >> bits) != 0)
+    throw Failure{CD_ERROR_ARGUMENT, std::string(what) + " " + std::to_string(word) +
+                                         " at position " + std::to_string(at) +
+                                         " does not fit in " + std::to_string(bits) + " bits"};
+}
+
+// Runs body, which returns its status; every failure becomes a status and LastError. Faults of
+// the engine (cdist::Exception) count as `engineFault`.
+template <class Body>
+cd_status Guard(cd_status engineFault, Body&& body) noexcept {
+  cd_status status;
+  std::string message;
+  try {
+    status = body(message);
+  } catch (const Failure& f) {
+    status = f.status;
+    message = f.message;
+  } catch (const cdist::Exception& e) {
+    status = engineFault;
+    message = e.what();
+  } catch (const std::bad_alloc&) {
+    status = CD_ERROR_MEMORY;
+    message = "out of memory";
+  } catch (const std::system_error& e) {
+    status = CD_ERROR_MEMORY;
+    message = std::string("the system refused a resource: ") + e.what();
+  } catch (const std::exception& e) {
+    status = CD_ERROR_INTERNAL;
+    message = e.what();
+  } catch (...) {
+    status = CD_ERROR_INTERNAL;
+    message = "unknown failure";
+  }
+  if (status != CD_OK) {
+    try {
+      LastError = message;
+    } catch (...) {
+      LastError.clear();
+    }
+  }
+  return status;
+}
+
+std::unique_ptr<cd_code> NewCode(std::uint32_t bits, std::size_t count) {
+  if (count > cdist::LargestCodeCapacity)
+    throw Failure{CD_ERROR_ARGUMENT, "a code holds at most " +
+                                         std::to_string(cdist::LargestCodeCapacity) +
+                                         " words, not " + std::to_string(count)};
+  auto code = std::make_unique<cd_code>();
+  cdist::SetCodeTableCapacity(code->table,
+                              std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count)));
+  code->table.width = bits;
+  return code;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  errno = 0;
+  // Through a path, a UTF-8 name reaches Windows' wide file functions.
+  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
+  if (!file)
+    throw Failure{CD_ERROR_FILE, "Cannot read file " + path + ":\n" +
+                                     (errno != 0 ? std::strerror(errno) : "it cannot be opened") +
+                                     "."};
+  std::string bytes(std::istreambuf_iterator<char>(file), {});
+  if (file.bad()) throw Failure{CD_ERROR_FILE, "Cannot read file " + path + "."};
+  return bytes;
+}
+
+cdist::CodeFileForm ReadForm(const cd_form& form) {
+  switch (Raw(form)) {
+    case CD_FORM_DETECT:
+      return cdist::CodeFileForm::Detect;
+    case CD_FORM_TEXT:
+      return cdist::CodeFileForm::Text;
+    case CD_FORM_BINARY:
+      return cdist::CodeFileForm::Binary;
+    case CD_FORM_NUMBERS:
+      return cdist::CodeFileForm::Numbers;
+  }
+  throw Failure{CD_ERROR_ARGUMENT,
+                "form must be one of cd_form's values, not " + std::to_string(Raw(form))};
+}
+
+cd_status ParseInto(std::string_view bytes, const std::string& name, const cd_form& form,
+                    uint32_t bits, cd_code** out) {
+  const cdist::CodeFileForm readForm = ReadForm(form);
+  CheckRange("bits", bits, 0, 32);
+  cdist::ReadCodeResult read;
+  try {
+    read = cdist::ReadCode(bytes, name, readForm, bits);
+  } catch (const cdist::Exception& e) {
+    // The reader speaks to the command line; here the width is an argument.
+    std::string message = e.what();
+    const std::string option = "give it with --bits";
+    if (const std::size_t at = message.rfind(option); at != std::string::npos)
+      message.replace(at, option.size(), "give its bits");
+    throw Failure{CD_ERROR_FORMAT, message};
+  }
+  if (read.words.size() > cdist::LargestCodeCapacity)
+    throw Failure{CD_ERROR_FORMAT,
+                  name + ": more than " + std::to_string(cdist::LargestCodeCapacity) + " words"};
+  std::unique_ptr<cd_code> code = NewCode(read.width, read.words.size());
+  std::copy(read.words.begin(), read.words.end(), code->table.words);
+  code->table.count = static_cast<std::uint32_t>(read.words.size());
+  *out = code.release();
+  return CD_OK;
+}
+
+std::string FormatBytes(const cd_code* code, const cd_form& form) {
+  CheckPointer(code, "code");
+  if (Raw(form) == CD_FORM_TEXT) return cdist::TextListingBytes(cdist::ListingLines(code->table));
+  if (Raw(form) == CD_FORM_BINARY) return cdist::BinaryCodeBytes(code->table);
+  throw Failure{CD_ERROR_ARGUMENT, "a code is written as CD_FORM_TEXT or CD_FORM_BINARY, not " +
+                                       std::to_string(Raw(form))};
+}
+
+char* CopyOut(const std::string& bytes) {
+  // One byte more, so that a text is also a C string.
+  char* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
+  if (copy == nullptr) throw std::bad_alloc();
+  std::memcpy(copy, bytes.data(), bytes.size());
+  copy[bytes.size()] = '\0';
+  return copy;
+}
+
+cdist::SearchOptions EngineOptions(unsigned threads) {
+  cdist::SearchOptions options = cdist::GetSearchOptions();
+  options.threads = threads;
+  return options;
+}
+
+std::uint32_t TickCount() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Sets the search's pending flag every interval, so that it polls and reports.
+class Ticker {
+ public:
+  Ticker(std::atomic<std::uint8_t>& pending, std::uint32_t intervalMs)
+      : thread_([this, &pending, intervalMs] {
+          std::unique_lock lock(mutex_);
+          while (!wake_.wait_for(lock, std::chrono::milliseconds(intervalMs),
+                                 [this] { return quit_; })) {
+            pending.store(1, std::memory_order_relaxed);
+          }
+        }) {}
+  ~Ticker() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool quit_ = false;
+  std::thread thread_;  // last: it starts once the rest is ready
+};
+
+void CheckStart(const cd_search& search) {
+  for (std::size_t i = 0; i < search.start.size(); ++i)
+    CheckFit(search.start[i], i, search.bits, "the start word");
+  if (const auto pair = cdist::StartWordsTooClose(search.start, search.distance)) {
+    const std::uint32_t a = search.start[pair->first];
+    const std::uint32_t b = search.start[pair->second];
+    throw Failure{CD_ERROR_ARGUMENT, "the start words " + std::to_string(a) + " and " +
+                                         std::to_string(b) + " lie at distance " +
+                                         std::to_string(std::popcount(a ^ b)) + ", closer than " +
+                                         std::to_string(search.distance)};
+  }
+  Check(search.start.size() <= search.maxWords, std::to_string(search.start.size()) +
+                                                    " start words are more than the word limit " +
+                                                    std::to_string(search.maxWords));
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* cd_status_name(cd_status status) {
+  switch (Raw(status)) {
+    case CD_OK:
+      return "CD_OK";
+    case CD_ERROR_ARGUMENT:
+      return "CD_ERROR_ARGUMENT";
+    case CD_ERROR_FILE:
+      return "CD_ERROR_FILE";
+    case CD_ERROR_FORMAT:
+      return "CD_ERROR_FORMAT";
+    case CD_FULL:
+      return "CD_FULL";
+    case CD_STOPPED:
+      return "CD_STOPPED";
+    case CD_ERROR_MEMORY:
+      return "CD_ERROR_MEMORY";
+    case CD_ERROR_INTERNAL:
+      return "CD_ERROR_INTERNAL";
+  }
+  return "unknown status";
+}
+
+const char* cd_last_error(void) {
+  return LastError.c_str();
+}
+
+const char* cd_version(void) {
+  return CD_LIBRARY_VERSION;
+}
+
+cd_status cd_code_create(uint32_t bits, const uint32_t* words, size_t count, cd_code** out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(out, "out");
+    *out = nullptr;
+    CheckRange("bits", bits, 1, 32);
+    Check(words != nullptr || count == 0, "words is a null pointer");
+    for (std::size_t i = 0; i < count; ++i) CheckFit(words[i], i, bits, "the word");
+    std::unique_ptr<cd_code> code = NewCode(bits, count);
+    std::copy(words, words + count, code->table.words);
+    code->table.count = static_cast<std::uint32_t>(count);
+    *out = code.release();
+    return CD_OK;
+  });
+}
+
+void cd_code_free(cd_code* code) {
+  delete code;
+}
+
+uint32_t cd_code_bits(const cd_code* code) {
+  return code ? code->table.width : 0;
+}
+
+size_t cd_code_size(const cd_code* code) {
+  return code ? code->table.count : 0;
+}
+
+const uint32_t* cd_code_words(const cd_code* code) {
+  return code ? code->table.words : nullptr;
+}
+
+cd_status cd_code_read(const char* path, cd_form form, uint32_t bits, cd_code** out) {
+  return Guard(CD_ERROR_FORMAT, [&](std::string&) {
+    CheckPointer(out, "out");
+    *out = nullptr;
+    CheckPointer(path, "path");
+    Check(*path != '\0', "path is empty");
+    ReadForm(form);
+    CheckRange("bits", bits, 0, 32);
+    return ParseInto(ReadFileBytes(path), path, form, bits, out);
+  });
+}
+
+cd_status cd_code_parse(const void* bytes, size_t size, const char* name, cd_form form,
+                        uint32_t bits, cd_code** out) {
+  return Guard(CD_ERROR_FORMAT, [&](std::string&) {
+    CheckPointer(out, "out");
+    *out = nullptr;
+    Check(bytes != nullptr || size == 0, "bytes is a null pointer");
+    const std::string_view view(static_cast<const char*>(bytes), bytes ? size : 0);
+    return ParseInto(view, name ? name : "input", form, bits, out);
+  });
+}
+
+cd_status cd_code_write(const cd_code* code, const char* path, cd_form form) {
+  return Guard(CD_ERROR_FILE, [&](std::string&) {
+    CheckPointer(path, "path");
+    Check(*path != '\0', "path is empty");
+    const std::string bytes = FormatBytes(code, form);
+    cdist::SaveFileSafely(path, bytes);
+    return CD_OK;
+  });
+}
+
+cd_status cd_code_format(const cd_code* code, cd_form form, char** bytes, size_t* size) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(bytes, "bytes");
+    *bytes = nullptr;
+    CheckPointer(size, "size");
+    *size = 0;
+    const std::string formatted = FormatBytes(code, form);
+    *bytes = CopyOut(formatted);
+    *size = formatted.size();
+    return CD_OK;
+  });
+}
+
+void cd_free(void* memory) {
+  std::free(memory);
+}
+
+cd_status cd_code_xor(cd_code* code, uint32_t value) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    CheckRange("value", value, 1, (std::uint64_t{1} << code->table.width) - 1);
+    cdist::XorAll(code->table, value);
+    return CD_OK;
+  });
+}
+
+cd_status cd_code_swap(cd_code* code, uint32_t a, uint32_t b) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    const std::uint32_t top = code->table.width - 1;
+    Check(a <= top && b <= top, "the bit positions must lie from " + Range(0, top) + ", not " +
+                                    std::to_string(a) + "," + std::to_string(b));
+    cdist::SwapBits(code->table, a, b);
+    return CD_OK;
+  });
+}
+
+cd_status cd_code_random_swaps(cd_code* code, uint32_t iterations, uint32_t* seed) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    CheckRange("iterations", iterations, 1, CD_MAX_RANDOM_SWAPS);
+    std::uint32_t state = seed ? *seed : 0;
+    cdist::RandomSwaps(code->table, iterations, state);
+    if (seed) *seed = state;
+    return CD_OK;
+  });
+}
+
+cd_status cd_code_sort(cd_code* code) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    cdist::SortWords(code->table);
+    return CD_OK;
+  });
+}
+
+cd_status cd_code_analyse(const cd_code* code, unsigned threads, cd_analysis* out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    CheckPointer(out, "out");
+    CheckRange("threads", threads, 0, CD_MAX_THREADS);
+    cdist::CodeAnalysis analysis;
+    {
+      std::lock_guard lock(EngineMutex);
+      analysis = cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads));
+    }
+    cd_analysis result{};
+    result.bits = analysis.bits;
+    result.words = analysis.words;
+    result.duplicates = analysis.duplicates;
+    result.has_minimum_distance = analysis.minimumDistance.has_value();
+    result.minimum_distance = analysis.minimumDistance.value_or(0);
+    result.closest_first = analysis.closestPair.first;
+    result.closest_second = analysis.closestPair.second;
+    result.linear = analysis.linear;
+    std::copy(analysis.weights.begin(), analysis.weights.end(), result.weights);
+    std::copy(analysis.distances.begin(), analysis.distances.end(), result.distances);
+    *out = result;
+    return CD_OK;
+  });
+}
+
+cd_status cd_code_report(const cd_code* code, unsigned threads, char** text) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(text, "text");
+    *text = nullptr;
+    CheckPointer(code, "code");
+    CheckRange("threads", threads, 0, CD_MAX_THREADS);
+    std::string report;
+    {
+      std::lock_guard lock(EngineMutex);
+      report =
+          cdist::AnalysisReport(cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads)));
+    }
+    *text = CopyOut(report);
+    return CD_OK;
+  });
+}
+
+cd_status cd_search_create(uint32_t bits, uint32_t distance, cd_search** out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(out, "out");
+    *out = nullptr;
+    CheckRange("bits", bits, 1, 32);
+    CheckRange("distance", distance, 1, bits);
+    auto search = std::make_unique<cd_search>();
+    search->bits = bits;
+    search->distance = distance;
+    *out = search.release();
+    return CD_OK;
+  });
+}
+
+void cd_search_free(cd_search* search) {
+  delete search;
+}
+
+cd_status cd_search_set_max_words(cd_search* search, uint32_t max_words) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(search, "search");
+    CheckRange("max_words", max_words, 1, CD_MAX_WORDS);
+    search->maxWords = max_words;
+    return CD_OK;
+  });
+}
+
+cd_status cd_search_set_threads(cd_search* search, unsigned threads) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(search, "search");
+    CheckRange("threads", threads, 0, CD_MAX_THREADS);
+    search->threads = threads;
+    return CD_OK;
+  });
+}
+
+cd_status cd_search_set_order(cd_search* search, cd_order order) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(search, "search");
+    Check(Raw(order) == CD_ORDER_WEIGHT,
+          "order must be one of cd_order's values, not " + std::to_string(Raw(order)));
+    return CD_OK;
+  });
+}
+
+cd_status cd_search_set_start(cd_search* search, const uint32_t* words, size_t count) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(search, "search");
+    Check(words != nullptr || count == 0, "words is a null pointer");
+    Check(count <= CD_MAX_WORDS, "a search begins with at most " + std::to_string(CD_MAX_WORDS) +
+                                     " start words, not " + std::to_string(count));
+    search->start.assign(words, words + count);
+    return CD_OK;
+  });
+}
+
+cd_status cd_search_set_progress(cd_search* search, cd_progress_fn fn, void* user,
+                                 uint32_t interval_ms) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(search, "search");
+    CheckRange("interval_ms", interval_ms, 10, 60000);
+    search->progress = fn;
+    search->user = user;
+    search->intervalMs = interval_ms;
+    return CD_OK;
+  });
+}
+
+void cd_search_stop(cd_search* search) {
+  if (search == nullptr) return;
+  search->stop.store(true);
+  search->pending.store(1, std::memory_order_relaxed);
+}
+
+cd_status cd_search_run(cd_search* search, cd_code** out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string& message) {
+    CheckPointer(out, "out");
+    *out = nullptr;
+    CheckPointer(search, "search");
+    // A run ends with its stop request cleared, whatever way it ends.
+    struct ClearStop {
+      cd_search* search;
+      ~ClearStop() { search->stop.store(false); }
+    } clearStop{search};
+    CheckStart(*search);
+    std::unique_ptr<cd_code> code = NewCode(search->bits, 0);
+    cdist::SetCodeTableCapacity(code->table, search->maxWords);
+
+    std::lock_guard lock(EngineMutex);
+    if (search->stop.load()) search->pending.store(1, std::memory_order_relaxed);
+    const std::uint32_t startTime = TickCount();
+    cdist::ProgressPoll poll;
+    poll.pending = &search->pending;
+    poll.tickCount = TickCount;
+    poll.searchStartTime = startTime;
+    poll.pumpMessages = [search] {
+      if (search->stop.load()) throw StopSignal{};
+    };
+    // Only the ticker's beats get this far: a poll made for a stop ends in the pump.
+    poll.showState = [search, startTime](std::uint32_t weight, std::uint32_t count) {
+      if (search->progress == nullptr) return;
+      const cd_progress progress{(TickCount() - startTime) / 1000.0, weight, count};
+      if (search->progress(search->user, &progress) != 0) {
+        search->stop.store(true);
+        throw StopSignal{};
+      }
+    };
+    std::unique_ptr<Ticker> ticker;
+    if (search->progress) ticker = std::make_unique<Ticker>(search->pending, search->intervalMs);
+    cd_status status = CD_OK;
+    try {
+      cdist::RunSearch(code->table, search->bits, search->distance, &poll,
+                       EngineOptions(search->threads), search->start);
+    } catch (const StopSignal&) {
+      status = CD_STOPPED;
+      message = "Process stopped!";
+    } catch (const cdist::Exception& e) {
+      if (code->table.count != code->table.capacity) throw;
+      status = CD_FULL;
+      message = e.what();
+    }
+    ticker.reset();
+    search->pending.store(0, std::memory_order_relaxed);
+    *out = code.release();
+    return status;
+  });
+}
+
+}  // extern "C"
