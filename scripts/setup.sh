@@ -13,9 +13,11 @@ if (($#)) && [[ $1 != -* ]]; then
 fi
 
 # desktop-file-utils and appstream validate the installed files; dpkg-dev and file let
-# cpack -G DEB find the package's dependencies.
+# cpack -G DEB find the package's dependencies; the Python module takes pybind11 and numpy,
+# and its tests pytest.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev libgl-dev fonts-liberation
-          desktop-file-utils appstream dpkg-dev file)
+          desktop-file-utils appstream dpkg-dev file python3-dev python3-pybind11 python3-numpy
+          python3-pytest)
 
 # shellcheck source=scripts/packages.sh
 source scripts/packages.sh

@@ -1,0 +1,47 @@
+"""Binary codes with a guaranteed minimal Hamming distance."""
+
+import os
+from typing import Callable, Iterable, Literal, Optional, SupportsIndex, Tuple, TypedDict, Union
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+MAX_WORDS: int
+
+Words = Union[npt.NDArray[np.integer], Iterable[SupportsIndex]]
+Path = Union[str, "os.PathLike[str]"]
+
+class Analysis(TypedDict):
+    bits: int
+    words: int
+    duplicates: int
+    minimum_distance: Optional[int]
+    closest_pair: Optional[Tuple[int, int]]
+    detects: Optional[int]
+    corrects: Optional[int]
+    linear: bool
+    weight_distribution: dict[int, int]
+    distance_distribution: dict[int, int]
+
+def greedy(
+    bits: int,
+    distance: int,
+    *,
+    order: Literal["weight"] = "weight",
+    max_words: int = 16384,
+    start: Optional[Words] = None,
+    threads: Optional[int] = None,
+    progress: Optional[Callable[[float, int, int], object]] = None,
+) -> npt.NDArray[np.uint32]: ...
+def analyse(words: Words, bits: Optional[int] = None, *, threads: Optional[int] = None) -> Analysis: ...
+def read(
+    path: Path, format: Optional[Literal["text", "bin", "numbers"]] = None, *, bits: Optional[int] = None
+) -> Tuple[npt.NDArray[np.uint32], int]: ...
+def write(path: Path, words: Words, bits: int, format: Literal["text", "bin"] = "text") -> None: ...
+def xor(words: Words, value: int, bits: Optional[int] = None) -> npt.NDArray[np.uint32]: ...
+def swap(words: Words, a: int, b: int, bits: Optional[int] = None) -> npt.NDArray[np.uint32]: ...
+def random_swaps(
+    words: Words, iterations: int, bits: Optional[int] = None, *, seed: int = 0
+) -> npt.NDArray[np.uint32]: ...
+def sort(words: Words) -> npt.NDArray[np.uint32]: ...

@@ -1,0 +1,190 @@
+"""The Python module: its codes are the command line's, its files and transforms round-trip,
+bad arguments raise with the command line's messages, and a search stops on request."""
+
+import os
+import signal
+import subprocess
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import codedistance as cd
+
+CLI = os.environ.get("CODEDISTANCE_CLI")
+EIGHT_FOUR = [0, 15, 51, 195, 85, 165, 153, 105, 150, 102, 90, 170, 60, 204, 240, 255]
+
+
+def cli_words(*args):
+    out = subprocess.run([CLI, *args, "--format", "bin", "--quiet"], capture_output=True,
+                         check=False).stdout
+    return np.frombuffer(out, dtype="<u4")
+
+
+def test_greedy_gives_the_known_codes():
+    words = cd.greedy(8, 4)
+    assert words.dtype == np.uint32
+    assert words.tolist() == EIGHT_FOUR
+    assert len(cd.greedy(24, 8)) == 4096
+
+
+@pytest.mark.skipif(CLI is None, reason="CODEDISTANCE_CLI names no program")
+@pytest.mark.parametrize("args, kwargs", [
+    (["--bits", "24", "--distance", "8"], {}),
+    (["--bits", "14", "--distance", "3", "--max-words", "300"], {"max_words": 300}),
+    (["--bits", "12", "--distance", "4", "--threads", "1"], {"threads": 1}),
+])
+def test_greedy_equals_the_command_line(args, kwargs, recwarn):
+    bits, distance = int(args[1]), int(args[3])
+    assert cd.greedy(bits, distance, **kwargs).tolist() == cli_words(*args).tolist()
+
+
+def test_start_words_and_the_word_limit():
+    start = np.array([3, 12, 48], dtype=np.int64)
+    assert cd.greedy(8, 2, start=start)[:3].tolist() == [3, 12, 48]
+    with pytest.warns(RuntimeWarning, match=r"Too many numbers \(more than 5\)"):
+        assert len(cd.greedy(10, 2, max_words=5)) == 5
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: cd.greedy(0, 1), ValueError, "bits must lie from 1 to 32, not 0"),
+    (lambda: cd.greedy(33, 4), ValueError, "bits must lie from 1 to 32, not 33"),
+    (lambda: cd.greedy(-8, 4), ValueError, "bits must lie from 1 to 32, not -8"),
+    (lambda: cd.greedy(2**80, 4), ValueError, "bits must lie from 1 to 32, not 1208925"),
+    (lambda: cd.greedy(8, 9), ValueError, "distance must lie from 1 to 8, not 9"),
+    (lambda: cd.greedy(8.0, 4), TypeError, "bits must be an integer, not float"),
+    (lambda: cd.greedy("8", 4), TypeError, "bits must be an integer, not str"),
+    (lambda: cd.greedy(True, 1), TypeError, "bits must be an integer, not bool"),
+    (lambda: cd.greedy(8, 4, max_words=0), ValueError,
+     "max_words must lie from 1 to 67108864, not 0"),
+    (lambda: cd.greedy(8, 4, threads=0), ValueError, "threads must lie from 1 to 256, not 0"),
+    (lambda: cd.greedy(8, 4, order="lexicographic"), ValueError, "order must be weight"),
+    (lambda: cd.greedy(8, 4, progress=5), TypeError, "progress must be callable"),
+    (lambda: cd.greedy(8, 4, start=[0, 3]), ValueError,
+     "the start words 0 and 3 lie at distance 2, closer than 4"),
+    (lambda: cd.greedy(8, 4, start=[-1]), ValueError,
+     "the start word -1 at position 0 does not fit in 8 bits"),
+    (lambda: cd.greedy(8, 4, start=[256]), ValueError,
+     "the start word 256 at position 0 does not fit in 8 bits"),
+    (lambda: cd.greedy(8, 4, start=np.array([1.5])), TypeError, "start must hold integers"),
+    (lambda: cd.greedy(8, 4, start=[1.0]), TypeError, "start must hold integers, not float"),
+    (lambda: cd.greedy(8, 4, start=np.zeros((2, 2), dtype=np.uint32)), ValueError,
+     "start must be one-dimensional"),
+    (lambda: cd.greedy(8, 4, start="15"), TypeError, "start must be a sequence of integers"),
+    (lambda: cd.analyse(np.array([1, 2**33], dtype=np.uint64)), ValueError,
+     "the word 8589934592 at position 1 does not fit in 32 bits"),
+    (lambda: cd.analyse([300], bits=8), ValueError,
+     "the word 300 at position 0 does not fit in 8 bits"),
+    (lambda: cd.xor(EIGHT_FOUR, 256, 8), ValueError, "value must lie from 1 to 255, not 256"),
+    (lambda: cd.swap(EIGHT_FOUR, 0, 8, 8), ValueError, "b must lie from 0 to 7, not 8"),
+    (lambda: cd.random_swaps(EIGHT_FOUR, 0, 8), ValueError,
+     "iterations must lie from 1 to 10000, not 0"),
+    (lambda: cd.read("/nonexistent/folder/code.txt"), OSError,
+     "Cannot read file /nonexistent/folder/code.txt"),
+    (lambda: cd.read(5), TypeError, ""),
+    (lambda: cd.read(__file__, format="csv"), ValueError,
+     "format must be text, bin or numbers, not 'csv'"),
+    (lambda: cd.write("/nonexistent/folder/code.txt", EIGHT_FOUR, 8), OSError,
+     "/nonexistent/folder/code.txt"),
+    (lambda: cd.write("x", EIGHT_FOUR, 8, format="numbers"), ValueError,
+     "format must be text or bin, not 'numbers'"),
+])
+def test_bad_arguments_raise_with_the_command_lines_messages(call, error, message):
+    with pytest.raises(error, match=message.replace("(", r"\(").replace(")", r"\)")):
+        call()
+
+
+def test_files_round_trip_in_both_forms(tmp_path):
+    words = cd.greedy(10, 3)
+    for form in ("text", "bin"):
+        path = tmp_path / ("code." + form)
+        cd.write(path, words, 10, format=form)
+        back, bits = cd.read(path, bits=10)
+        assert bits == 10 and back.tolist() == words.tolist()
+    (tmp_path / "numbers").write_text("# mine\n5\n$1F\n0b11\n")
+    back, bits = cd.read(str(tmp_path / "numbers"))
+    assert (back.tolist(), bits) == ([5, 31, 3], 5)
+    (tmp_path / "bad").write_text("12\nlots\n")
+    with pytest.raises(ValueError, match=r"bad:2:"):
+        cd.read(tmp_path / "bad")
+
+
+@pytest.mark.skipif(CLI is None, reason="CODEDISTANCE_CLI names no program")
+def test_transforms_equal_the_command_lines():
+    words = cd.greedy(9, 3)
+    ours = cd.sort(cd.random_swaps(cd.swap(cd.xor(words, 0x1A5, 9), 0, 8, 9), 7, 9))
+    theirs = cli_words("--bits", "9", "--distance", "3", "--xor", "$1A5", "--swap", "0,8",
+                       "--random-swaps", "7", "--sort")
+    assert ours.tolist() == theirs.tolist()
+
+
+def test_inputs_of_any_layout_are_taken_and_left_alone():
+    words = np.repeat(np.array(EIGHT_FOUR, dtype=np.int64), 2)[::2]  # not contiguous
+    before = words.copy()
+    assert cd.sort(words).tolist() == sorted(EIGHT_FOUR)
+    assert words.tolist() == before.tolist()
+    assert cd.xor(np.array(EIGHT_FOUR, dtype=np.uint8), 255, 8).tolist() == \
+        [255 - w for w in EIGHT_FOUR]
+
+
+def test_analyse_has_the_reports_keys():
+    report = cd.analyse(cd.greedy(8, 4))
+    assert report == {
+        "bits": 8, "words": 16, "duplicates": 0, "minimum_distance": 4, "closest_pair": (0, 15),
+        "detects": 3, "corrects": 1, "linear": True,
+        "weight_distribution": {0: 1, 4: 14, 8: 1},
+        "distance_distribution": {4: 112, 8: 8},
+    }
+    empty = cd.analyse([], bits=5)
+    assert empty["minimum_distance"] is None and empty["words"] == 0
+
+
+def test_progress_is_called_and_what_it_raises_stops_the_search():
+    seen = []
+
+    def progress(seconds, weight, count):
+        seen.append((seconds, weight, count))
+        raise LookupError("enough")
+
+    with pytest.raises(LookupError, match="enough"):
+        cd.greedy(32, 3, max_words=cd.MAX_WORDS, progress=progress)
+    assert len(seen) == 1
+    seconds, weight, count = seen[0]
+    assert seconds >= 0.9 and 3 <= weight <= 32 and count > 0
+
+
+def test_interrupt_stops_the_search_within_a_fraction_of_a_second():
+    def interrupt():
+        time.sleep(0.3)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    thread = threading.Thread(target=interrupt)
+    thread.start()
+    begun = time.monotonic()
+    with pytest.raises(KeyboardInterrupt):
+        cd.greedy(32, 3, max_words=cd.MAX_WORDS)
+    thread.join()
+    assert time.monotonic() - begun < 0.3 + 0.5
+
+
+def test_the_gil_is_released_while_searching():
+    ticks = []
+    done = threading.Event()
+
+    def count():
+        while not done.is_set():
+            ticks.append(1)
+            time.sleep(0.01)
+
+    thread = threading.Thread(target=count)
+    thread.start()
+
+    def stop(seconds, weight, count):
+        raise StopIteration
+
+    with pytest.raises(StopIteration):
+        cd.greedy(32, 3, max_words=cd.MAX_WORDS, progress=stop)
+    done.set()
+    thread.join()
+    assert len(ticks) > 20  # about a second at 10 ms a tick
