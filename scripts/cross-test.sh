@@ -58,8 +58,9 @@ cross_build() {
   ctest --preset "$preset" -j "$(nproc)" "${timeout[@]}"
 }
 
-# The zip holds the program, the README and the license, and the program needs no DLL of the
-# compiler's runtime.
+# The zip holds the programs, the README, the licence and the library (DLL, import library,
+# static library, headers) in a folder of its own; neither the programs nor the DLL need a DLL
+# of the compiler's runtime.
 check_windows_download() {
   local build=$1 zip listing
   (cd "$build" && rm -f codedistance-*-win64.zip && cpack -G ZIP)
@@ -67,11 +68,13 @@ check_windows_download() {
   listing=$(cmake -E tar tf "$zip")
   echo "$zip:" && echo "$listing"
   local wanted
-  for wanted in codedistance-cli.exe codedistance.exe README.txt LICENSE.txt; do
+  for wanted in codedistance-cli.exe codedistance.exe README.txt LICENSE.txt \
+    library/bin/libcodedistance.dll library/lib/libcodedistance.dll.a library/lib/libcodedistance.a \
+    library/include/codedistance/codedistance.h library/include/codedistance/codedistance.hpp; do
     grep -q "/$wanted\$" <<<"$listing" || { echo "$zip lacks $wanted" >&2; return 1; }
   done
   local program
-  for program in cli/codedistance-cli.exe ui/codedistance.exe; do
+  for program in cli/codedistance-cli.exe ui/codedistance.exe api/libcodedistance.dll; do
     if x86_64-w64-mingw32-objdump -p "$build/$program" |
         grep -iE "DLL Name: *(libstdc|libgcc|libwinpthread|Qt)"; then
       echo "$program needs a DLL of the compiler's runtime or of Qt" >&2
