@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -24,6 +25,8 @@
 #include "codeops/analysis.h"
 #include "codeops/codefile.h"
 #include "codeops/codereader.h"
+#include "codeops/decoding.h"
+#include "codeops/exports.h"
 #include "codeops/listing.h"
 #include "codeops/transforms.h"
 #include "search/codetable.h"
@@ -34,6 +37,8 @@
 
 struct cd_code {
   cdist::CodeTable table;
+  std::uint32_t distance = 0;  // 0: not known
+  std::string name = "code";
 };
 
 struct cd_search {
@@ -177,6 +182,8 @@ cdist::CodeFileForm ReadForm(const cd_form& form) {
       return cdist::CodeFileForm::Binary;
     case CD_FORM_NUMBERS:
       return cdist::CodeFileForm::Numbers;
+    case CD_FORM_CSV:
+      return cdist::CodeFileForm::Csv;
   }
   throw Failure{CD_ERROR_ARGUMENT,
                 "form must be one of cd_form's values, not " + std::to_string(Raw(form))};
@@ -209,10 +216,25 @@ cd_status ParseInto(std::string_view bytes, const std::string& name, const cd_fo
 
 std::string FormatBytes(const cd_code* code, const cd_form& form) {
   CheckPointer(code, "code");
-  if (Raw(form) == CD_FORM_TEXT) return cdist::TextListingBytes(cdist::ListingLines(code->table));
-  if (Raw(form) == CD_FORM_BINARY) return cdist::BinaryCodeBytes(code->table);
-  throw Failure{CD_ERROR_ARGUMENT, "a code is written as CD_FORM_TEXT or CD_FORM_BINARY, not " +
-                                       std::to_string(Raw(form))};
+  std::optional<std::uint32_t> distance;
+  if (code->distance != 0) distance = code->distance;
+  switch (Raw(form)) {
+    case CD_FORM_TEXT:
+      return cdist::TextListingBytes(cdist::ListingLines(code->table));
+    case CD_FORM_BINARY:
+      return cdist::BinaryCodeBytes(code->table);
+    case CD_FORM_NUMBERS:
+      return cdist::NumbersBytes(code->table);
+    case CD_FORM_CSV:
+      return cdist::CsvBytes(code->table);
+    case CD_FORM_JSON:
+      return cdist::JsonBytes(code->table, distance);
+    case CD_FORM_C:
+      return cdist::CHeaderBytes(code->table, distance, code->name);
+  }
+  throw Failure{CD_ERROR_ARGUMENT,
+                "a code is written in one of cd_form's values but CD_FORM_DETECT, not " +
+                    std::to_string(Raw(form))};
 }
 
 char* CopyOut(const std::string& bytes) {
@@ -328,6 +350,21 @@ cd_status cd_code_create(uint32_t bits, const uint32_t* words, size_t count, cd_
   });
 }
 
+cd_status cd_code_copy(const cd_code* code, cd_code** out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(out, "out");
+    *out = nullptr;
+    CheckPointer(code, "code");
+    std::unique_ptr<cd_code> copy = NewCode(code->table.width, code->table.count);
+    std::copy(code->table.words, code->table.words + code->table.count, copy->table.words);
+    copy->table.count = code->table.count;
+    copy->distance = code->distance;
+    copy->name = code->name;
+    *out = copy.release();
+    return CD_OK;
+  });
+}
+
 void cd_code_free(cd_code* code) {
   delete code;
 }
@@ -342,6 +379,31 @@ size_t cd_code_size(const cd_code* code) {
 
 const uint32_t* cd_code_words(const cd_code* code) {
   return code ? code->table.words : nullptr;
+}
+
+uint32_t cd_code_distance(const cd_code* code) {
+  return code ? code->distance : 0;
+}
+
+cd_status cd_code_set_distance(cd_code* code, uint32_t distance) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    CheckRange("distance", distance, 0, code->table.width);
+    code->distance = distance;
+    return CD_OK;
+  });
+}
+
+cd_status cd_code_set_name(cd_code* code, const char* name) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    CheckPointer(name, "name");
+    Check(cdist::IsCIdentifier(name), std::string("name must be a C identifier of at most 63 "
+                                                  "characters that is no keyword, not '") +
+                                          name + "'");
+    code->name = name;
+    return CD_OK;
+  });
 }
 
 cd_status cd_code_read(const char* path, cd_form form, uint32_t bits, cd_code** out) {
@@ -476,6 +538,27 @@ cd_status cd_code_report(const cd_code* code, unsigned threads, char** text) {
   });
 }
 
+cd_status cd_code_decode(const cd_code* code, const uint32_t* received, size_t count,
+                         unsigned threads, cd_nearest* out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(code, "code");
+    Check(received != nullptr || count == 0, "received is a null pointer");
+    Check(out != nullptr || count == 0, "out is a null pointer");
+    CheckRange("threads", threads, 0, CD_MAX_THREADS);
+    Check(code->table.count != 0, "decoding needs a code of at least one word");
+    for (std::size_t i = 0; i < count; ++i)
+      CheckFit(received[i], i, code->table.width, "the received word");
+    std::vector<cdist::NearestWord> nearest;
+    {
+      std::lock_guard lock(EngineMutex);
+      nearest = cdist::DecodeWords(code->table, {received, count}, nullptr, EngineOptions(threads));
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      out[i] = cd_nearest{nearest[i].index, nearest[i].distance, nearest[i].count};
+    return CD_OK;
+  });
+}
+
 cd_status cd_search_create(uint32_t bits, uint32_t distance, cd_search** out) {
   return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
     CheckPointer(out, "out");
@@ -563,6 +646,7 @@ cd_status cd_search_run(cd_search* search, cd_code** out) {
     CheckStart(*search);
     std::unique_ptr<cd_code> code = NewCode(search->bits, 0);
     cdist::SetCodeTableCapacity(code->table, search->maxWords);
+    code->distance = search->distance;
 
     std::lock_guard lock(EngineMutex);
     if (search->stop.load()) search->pending.store(1, std::memory_order_relaxed);

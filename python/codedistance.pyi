@@ -36,9 +36,30 @@ def greedy(
 ) -> npt.NDArray[np.uint32]: ...
 def analyse(words: Words, bits: Optional[int] = None, *, threads: Optional[int] = None) -> Analysis: ...
 def read(
-    path: Path, format: Optional[Literal["text", "bin", "numbers"]] = None, *, bits: Optional[int] = None
+    path: Path,
+    format: Optional[Literal["text", "bin", "numbers", "csv"]] = None,
+    *,
+    bits: Optional[int] = None,
 ) -> Tuple[npt.NDArray[np.uint32], int]: ...
-def write(path: Path, words: Words, bits: int, format: Literal["text", "bin"] = "text") -> None: ...
+def write(
+    path: Path,
+    words: Words,
+    bits: int,
+    format: Literal["text", "bin", "numbers", "csv", "json", "c"] = "text",
+    *,
+    distance: Optional[int] = None,
+    name: str = "code",
+) -> None: ...
+
+class Decoded(TypedDict):
+    word: npt.NDArray[np.uint32]
+    index: npt.NDArray[np.uint32]
+    distance: npt.NDArray[np.uint32]
+    count: npt.NDArray[np.uint32]
+
+def decode(
+    words: Words, received: Words, bits: Optional[int] = None, *, threads: Optional[int] = None
+) -> Decoded: ...
 def xor(words: Words, value: int, bits: Optional[int] = None) -> npt.NDArray[np.uint32]: ...
 def swap(words: Words, a: int, b: int, bits: Optional[int] = None) -> npt.NDArray[np.uint32]: ...
 def random_swaps(

@@ -172,7 +172,8 @@ cd_form ReadFormOf(py::handle format) {
   if (name == "text") return CD_FORM_TEXT;
   if (name == "bin") return CD_FORM_BINARY;
   if (name == "numbers") return CD_FORM_NUMBERS;
-  throw py::value_error("format must be text, bin or numbers, not '" + name + "'");
+  if (name == "csv") return CD_FORM_CSV;
+  throw py::value_error("format must be text, bin, numbers or csv, not '" + name + "'");
 }
 
 cd_form WriteFormOf(py::handle format) {
@@ -181,7 +182,11 @@ cd_form WriteFormOf(py::handle format) {
   const std::string name = py::str(format);
   if (name == "text") return CD_FORM_TEXT;
   if (name == "bin") return CD_FORM_BINARY;
-  throw py::value_error("format must be text or bin, not '" + name + "'");
+  if (name == "numbers") return CD_FORM_NUMBERS;
+  if (name == "csv") return CD_FORM_CSV;
+  if (name == "json") return CD_FORM_JSON;
+  if (name == "c") return CD_FORM_C;
+  throw py::value_error("format must be text, bin, numbers, csv, json or c, not '" + name + "'");
 }
 
 std::string PathOf(py::handle path) {
@@ -310,17 +315,56 @@ py::tuple Read(py::handle path, py::handle format, py::handle bits) {
   return py::make_tuple(ToArray(code.get()), cd_code_bits(code.get()));
 }
 
-void Write(py::handle path, py::handle words, py::handle bits, py::handle format) {
+void Write(py::handle path, py::handle words, py::handle bits, py::handle format,
+           py::handle distance, py::handle name) {
   const std::string file = PathOf(path);
   const cd_form form = WriteFormOf(format);
   if (bits.is_none()) throw py::type_error("bits must be an integer, not NoneType");
   CodePtr code = MakeCode(words, bits);
+  if (!distance.is_none())
+    Check(cd_code_set_distance(
+        code.get(),
+        static_cast<std::uint32_t>(Integer(distance, "distance", 1, cd_code_bits(code.get())))));
+  if (!py::isinstance<py::str>(name))
+    throw py::type_error("name must be a string, not " + TypeName(name));
+  Check(cd_code_set_name(code.get(), Text(name).c_str()));
   cd_status status;
   {
     py::gil_scoped_release released;
     status = cd_code_write(code.get(), file.c_str(), form);
   }
   Check(status);
+}
+
+py::dict Decode(py::handle words, py::handle received, py::handle bits, py::handle threads) {
+  CodePtr code = MakeCode(words, bits);
+  const std::vector<std::uint32_t> values =
+      Words(received, "received", "the received word", cd_code_bits(code.get()));
+  unsigned threadCount = 0;
+  if (!threads.is_none())
+    threadCount = static_cast<unsigned>(Integer(threads, "threads", 1, CD_MAX_THREADS));
+  std::vector<cd_nearest> nearest(values.size());
+  cd_status status;
+  {
+    py::gil_scoped_release released;
+    status = cd_code_decode(code.get(), values.data(), values.size(), threadCount, nearest.data());
+  }
+  Check(status);
+  const auto n = static_cast<py::ssize_t>(values.size());
+  py::array_t<std::uint32_t> word(n), index(n), distance(n), count(n);
+  const std::uint32_t* all = cd_code_words(code.get());
+  for (py::ssize_t k = 0; k < n; ++k) {
+    word.mutable_data()[k] = all[nearest[k].index];
+    index.mutable_data()[k] = nearest[k].index;
+    distance.mutable_data()[k] = nearest[k].distance;
+    count.mutable_data()[k] = nearest[k].count;
+  }
+  py::dict result;
+  result["word"] = word;
+  result["index"] = index;
+  result["distance"] = distance;
+  result["count"] = count;
+  return result;
 }
 
 py::array_t<std::uint32_t> Xor(py::handle words, py::handle value, py::handle bits) {
@@ -356,6 +400,9 @@ py::array_t<std::uint32_t> Sort(py::handle words) {
 }  // namespace
 
 PYBIND11_MODULE(codedistance, m) {
+  // Each docstring opens with the signature in Python's own terms.
+  py::options options;
+  options.disable_function_signatures();
   m.doc() =
       "Binary codes with a guaranteed minimal Hamming distance.\n\n"
       "Codes are numpy arrays of uint32 words. greedy() builds one; read() and write() use the\n"
@@ -388,14 +435,23 @@ PYBIND11_MODULE(codedistance, m) {
         py::arg("bits") = py::none(),
         "read(path, format=None, *, bits=None) -> (numpy.ndarray[uint32], int)\n\n"
         "The words and the width of a code file: 'text' (the listing), 'bin' (32-bit\n"
-        "little-endian words; needs bits) or 'numbers' (one a line), found from the content\n"
-        "when format is None. OSError when the file cannot be read, ValueError when it is not\n"
-        "a code.");
+        "little-endian words; needs bits), 'numbers' (one a line) or 'csv', found from the\n"
+        "content when format is None. OSError when the file cannot be read, ValueError when\n"
+        "it is not a code.");
   m.def("write", &Write, py::arg("path"), py::arg("words"), py::arg("bits"),
-        py::arg("format") = "text",
-        "write(path, words, bits, format='text') -> None\n\n"
-        "Saves a code as 'text' (the listing) or 'bin' (32-bit little-endian words). The old\n"
-        "file is replaced only once the new one is complete; OSError when it cannot be.");
+        py::arg("format") = "text", py::kw_only(), py::arg("distance") = py::none(),
+        py::arg("name") = "code",
+        "write(path, words, bits, format='text', *, distance=None, name='code') -> None\n\n"
+        "Saves a code as 'text' (the listing), 'bin' (32-bit little-endian words), 'numbers'\n"
+        "(one decimal a line), 'csv', 'json' or 'c' (a C99 header whose array is name); JSON\n"
+        "and the header give the distance when it is given. The old file is replaced only\n"
+        "once the new one is complete; OSError when it cannot be.");
+  m.def("decode", &Decode, py::arg("words"), py::arg("received"), py::arg("bits") = py::none(),
+        py::kw_only(), py::arg("threads") = py::none(),
+        "decode(words, received, bits=None, *, threads=None) -> dict\n\n"
+        "The nearest code word of each received word, as arrays: word (the nearest), index\n"
+        "(its first position in the code), distance, and count (the code words at that\n"
+        "distance). The code needs a word; received words must fit in bits.");
   m.def("xor", &Xor, py::arg("words"), py::arg("value"), py::arg("bits") = py::none(),
         "xor(words, value, bits=None) -> numpy.ndarray[uint32]\n\n"
         "Every word XORed with value, 1 to 2**bits - 1. bits defaults to the smallest width\n"

@@ -71,17 +71,31 @@ typedef struct cd_code cd_code;
 
 /* A copy of count words (words may be null when count is 0); each must fit in bits. */
 CD_API cd_status cd_code_create(uint32_t bits, const uint32_t* words, size_t count, cd_code** out);
+/* A copy of the code, its distance and name included. */
+CD_API cd_status cd_code_copy(const cd_code* code, cd_code** out);
 CD_API void cd_code_free(cd_code* code);           /* null is fine */
 CD_API uint32_t cd_code_bits(const cd_code* code); /* 0 for null */
 CD_API size_t cd_code_size(const cd_code* code);   /* 0 for null */
 CD_API const uint32_t* cd_code_words(const cd_code* code);
+/* The distance the code was searched for, 0 where it is not known (a code read or made). JSON
+ * and C headers name it. */
+CD_API uint32_t cd_code_distance(const cd_code* code);
+/* distance: 1 to bits, or 0 for not known. */
+CD_API cd_status cd_code_set_distance(cd_code* code, uint32_t distance);
+/* The name a C header gives the code's array ("code" unless set): a C identifier of at most
+ * 63 characters that is no keyword. */
+CD_API cd_status cd_code_set_name(cd_code* code, const char* name);
 
-/* How a file holds a code. CD_FORM_DETECT finds it from the content. */
+/* How a file holds a code. CD_FORM_DETECT finds it from the content; JSON and C are written,
+ * never read. */
 typedef enum cd_form {
   CD_FORM_DETECT = 0,
-  CD_FORM_TEXT = 1,   /* the listing: "15 = $0F = 0b00001111", each line ended by CR LF */
-  CD_FORM_BINARY = 2, /* the words as 32-bit little-endian, nothing else */
-  CD_FORM_NUMBERS = 3 /* one number a line: decimal, $hex, 0xhex, 0bbinary; # comments */
+  CD_FORM_TEXT = 1,    /* the listing: "15 = $0F = 0b00001111", each line ended by CR LF */
+  CD_FORM_BINARY = 2,  /* the words as 32-bit little-endian, nothing else */
+  CD_FORM_NUMBERS = 3, /* one number a line: decimal, $hex, 0xhex, 0bbinary; # comments */
+  CD_FORM_CSV = 4,     /* the header index,decimal,hex,binary, then a row per word */
+  CD_FORM_JSON = 5,    /* {"bits": N, "distance": D, "count": K, "words": [...]} */
+  CD_FORM_C = 6        /* a C99 header: NAME_BITS, NAME_COUNT, static const uint32_t name[] */
 } cd_form;
 
 /* Reads a file. bits 0: the width comes from the file (a binary file then cannot be read). */
@@ -89,7 +103,8 @@ CD_API cd_status cd_code_read(const char* path, cd_form form, uint32_t bits, cd_
 /* The same from bytes in memory; name is what messages call them (null: "input"). */
 CD_API cd_status cd_code_parse(const void* bytes, size_t size, const char* name, cd_form form,
                                uint32_t bits, cd_code** out);
-/* Writes the code as TEXT or BINARY; the old file is replaced only once the new one is whole. */
+/* Writes the code in any form but DETECT; the old file is replaced only once the new one is
+ * whole. */
 CD_API cd_status cd_code_write(const cd_code* code, const char* path, cd_form form);
 /* The bytes that cd_code_write would write, in a buffer to give back with cd_free. */
 CD_API cd_status cd_code_format(const cd_code* code, cd_form form, char** bytes, size_t* size);
@@ -127,6 +142,20 @@ CD_API cd_status cd_code_analyse(const cd_code* code, unsigned threads, cd_analy
 /* The command line's report, one "key: value" line each, in a string to give back with
  * cd_free. */
 CD_API cd_status cd_code_report(const cd_code* code, unsigned threads, char** text);
+
+/* ---- Decoding ---- */
+
+typedef struct cd_nearest {
+  uint32_t index;    /* the first code word, by position, at the smallest distance */
+  uint32_t distance; /* that distance */
+  uint32_t count;    /* the code words at that distance, that one included */
+} cd_nearest;
+
+/* The nearest code word of each of count received words, into out[0, count), every word of the
+ * code compared with every received word. The code needs a word; each received word must fit
+ * in the code's bits. threads: 0 for every core, else 1 to 256. */
+CD_API cd_status cd_code_decode(const cd_code* code, const uint32_t* received, size_t count,
+                                unsigned threads, cd_nearest* out);
 
 /* ---- The search ---- */
 

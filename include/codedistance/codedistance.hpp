@@ -49,11 +49,15 @@ enum class Form {
   Detect = CD_FORM_DETECT,
   Text = CD_FORM_TEXT,
   Binary = CD_FORM_BINARY,
-  Numbers = CD_FORM_NUMBERS
+  Numbers = CD_FORM_NUMBERS,
+  Csv = CD_FORM_CSV,
+  Json = CD_FORM_JSON,  // written only
+  C = CD_FORM_C         // written only
 };
 enum class Order { Weight = CD_ORDER_WEIGHT };
 
 using Analysis = cd_analysis;
+using Nearest = cd_nearest;
 
 // A code: a width of 1 to 32 bits and its words, in order.
 class Code {
@@ -68,7 +72,7 @@ class Code {
     std::swap(code_, other.code_);
     return *this;
   }
-  Code(const Code& other) : Code(other.bits(), other.words()) {}
+  Code(const Code& other) { detail::Check(cd_code_copy(other.code_, &code_)); }
   Code& operator=(const Code& other) {
     if (this != &other) *this = Code(other);
     return *this;
@@ -99,8 +103,19 @@ class Code {
   }
   std::uint32_t operator[](std::size_t i) const noexcept { return cd_code_words(code_)[i]; }
   const cd_code* handle() const noexcept { return code_; }
+  // The distance searched for; 0 where it is not known.
+  std::uint32_t distance() const noexcept { return cd_code_distance(code_); }
+  Code& setDistance(std::uint32_t distance) {
+    detail::Check(cd_code_set_distance(code_, distance));
+    return *this;
+  }
+  // The array's name in a C header ("code" unless set).
+  Code& setName(const std::string& name) {
+    detail::Check(cd_code_set_name(code_, name.c_str()));
+    return *this;
+  }
 
-  // Text or Binary; the old file is replaced only once the new one is whole.
+  // Any form but Detect; the old file is replaced only once the new one is whole.
   void write(const std::string& path, Form form = Form::Text) const {
     detail::Check(cd_code_write(code_, path.c_str(), static_cast<cd_form>(form)));
   }
@@ -147,6 +162,12 @@ class Code {
     Analysis analysis{};
     detail::Check(cd_code_analyse(code_, threads, &analysis));
     return analysis;
+  }
+  // The nearest code word of each received word; threads: 0 for every core.
+  std::vector<Nearest> decode(std::span<const std::uint32_t> received, unsigned threads = 0) const {
+    std::vector<Nearest> nearest(received.size());
+    detail::Check(cd_code_decode(code_, received.data(), received.size(), threads, nearest.data()));
+    return nearest;
   }
   // The command line's report: one "key: value" line each.
   std::string report(unsigned threads = 0) const {

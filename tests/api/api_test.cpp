@@ -14,6 +14,8 @@
 #include "codedistance/codedistance.hpp"
 #include "codeops/analysis.h"
 #include "codeops/codefile.h"
+#include "codeops/decoding.h"
+#include "codeops/exports.h"
 #include "codeops/listing.h"
 #include "codeops/transforms.h"
 #include "search/codetable.h"
@@ -149,6 +151,42 @@ TEST(Api, FilesRoundTripInEveryFormAndTheBytesAreTheCommandLines) {
   EXPECT_EQ(numbers.bits(), 5u);
   EXPECT_EQ(Words(numbers), (std::vector<std::uint32_t>{5, 31, 3}));
   std::filesystem::remove_all(folder);
+}
+
+TEST(Api, ExportsAreTheEnginesAndCarryTheDistanceAndName) {
+  Code code = codedistance::greedy(9, 3);
+  EXPECT_EQ(code.distance(), 3u);
+  auto table = std::make_unique<cdist::CodeTable>();
+  cdist::RunSearch(*table, 9, 3);
+  EXPECT_EQ(code.format(codedistance::Form::Numbers), cdist::NumbersBytes(*table));
+  EXPECT_EQ(code.format(codedistance::Form::Csv), cdist::CsvBytes(*table));
+  EXPECT_EQ(code.format(codedistance::Form::Json), cdist::JsonBytes(*table, 3));
+  code.setName("nine");
+  const Code copy = code;  // the copy keeps the distance and the name
+  EXPECT_EQ(copy.format(codedistance::Form::C), cdist::CHeaderBytes(*table, 3, "nine"));
+  // A code made from words has no distance until it is given one.
+  Code made(9, copy.words());
+  EXPECT_EQ(made.format(codedistance::Form::Json), cdist::JsonBytes(*table, std::nullopt));
+  made.setDistance(3);
+  EXPECT_EQ(made.format(codedistance::Form::Json), cdist::JsonBytes(*table, 3));
+  EXPECT_EQ(Words(Code::parse(code.format(codedistance::Form::Csv), "csv")), Words(code));
+}
+
+TEST(Api, DecodingIsTheEngines) {
+  const Code code = codedistance::greedy(10, 5);
+  auto table = std::make_unique<cdist::CodeTable>();
+  cdist::RunSearch(*table, 10, 5);
+  std::vector<std::uint32_t> received;
+  for (std::uint32_t w = 0; w < 1024; w += 7) received.push_back(w);
+  const std::vector<codedistance::Nearest> ours = code.decode(received, 2);
+  const std::vector<cdist::NearestWord> engine =
+      cdist::DecodeWords(*table, received, nullptr, cdist::SearchOptions{});
+  ASSERT_EQ(ours.size(), engine.size());
+  for (std::size_t k = 0; k < ours.size(); ++k) {
+    EXPECT_EQ(ours[k].index, engine[k].index);
+    EXPECT_EQ(ours[k].distance, engine[k].distance);
+    EXPECT_EQ(ours[k].count, engine[k].count);
+  }
 }
 
 TEST(Api, TransformsAreTheEnginesAndTheSeedGoesOn) {

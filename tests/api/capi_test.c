@@ -105,8 +105,31 @@ static cd_status parse_null_bytes(void) {
 static cd_status write_null_code(void) {
   return cd_code_write(NULL, "x", CD_FORM_TEXT);
 }
-static cd_status write_numbers(void) {
-  return cd_code_write(code8, "x", CD_FORM_NUMBERS);
+static cd_status write_detect(void) {
+  return cd_code_write(code8, "x", CD_FORM_DETECT);
+}
+static cd_status set_name_keyword(void) {
+  return cd_code_set_name(code8, "int");
+}
+static cd_status set_name_null(void) {
+  return cd_code_set_name(code8, NULL);
+}
+static cd_status set_distance_past_width(void) {
+  return cd_code_set_distance(code8, 9);
+}
+static cd_status copy_null(void) {
+  return cd_code_copy(NULL, &out);
+}
+static cd_nearest nearest[2];
+static cd_code* empty;
+static cd_status decode_empty_code(void) {
+  return cd_code_decode(empty, wide, 1, 0, nearest);
+}
+static cd_status decode_wide_word(void) {
+  return cd_code_decode(code8, wide, 2, 0, nearest);
+}
+static cd_status decode_null_out(void) {
+  return cd_code_decode(code8, wide, 1, 0, NULL);
 }
 static cd_status write_folder_missing(void) {
   return cd_code_write(code8, "/nonexistent/folder/code.txt", CD_FORM_TEXT);
@@ -194,8 +217,19 @@ static const struct bad_call cases[] = {
      "mine: a binary code holds no width: give its bits"},
     {"parse: null bytes", parse_null_bytes, CD_ERROR_ARGUMENT, "bytes is a null pointer"},
     {"write: null code", write_null_code, CD_ERROR_ARGUMENT, "code is a null pointer"},
-    {"write: numbers form", write_numbers, CD_ERROR_ARGUMENT,
-     "a code is written as CD_FORM_TEXT or CD_FORM_BINARY"},
+    {"write: the form to detect", write_detect, CD_ERROR_ARGUMENT,
+     "a code is written in one of cd_form's values but CD_FORM_DETECT, not 0"},
+    {"name: a keyword", set_name_keyword, CD_ERROR_ARGUMENT,
+     "name must be a C identifier of at most 63 characters that is no keyword, not 'int'"},
+    {"name: null", set_name_null, CD_ERROR_ARGUMENT, "name is a null pointer"},
+    {"distance past width", set_distance_past_width, CD_ERROR_ARGUMENT,
+     "distance must lie from 0 to 8, not 9"},
+    {"copy: null code", copy_null, CD_ERROR_ARGUMENT, "code is a null pointer"},
+    {"decode: empty code", decode_empty_code, CD_ERROR_ARGUMENT,
+     "decoding needs a code of at least one word"},
+    {"decode: received word wider than bits", decode_wide_word, CD_ERROR_ARGUMENT,
+     "the received word 256 at position 1 does not fit in 8 bits"},
+    {"decode: null out", decode_null_out, CD_ERROR_ARGUMENT, "out is a null pointer"},
     {"write: missing folder", write_folder_missing, CD_ERROR_FILE, "/nonexistent/folder/code.txt"},
     {"format: null size", format_null_size, CD_ERROR_ARGUMENT, "size is a null pointer"},
     {"xor 0", xor_0, CD_ERROR_ARGUMENT, "value must lie from 1 to 255, not 0"},
@@ -222,6 +256,10 @@ int main(void) {
   const uint32_t* words;
   if (cd_search_create(8, 4, &search8) != CD_OK || cd_search_run(search8, &code8) != CD_OK) {
     printf("FAIL: the search of 8 bits at distance 4: %s\n", cd_last_error());
+    return 1;
+  }
+  if (cd_code_create(8, NULL, 0, &empty) != CD_OK) {
+    printf("FAIL: the empty code: %s\n", cd_last_error());
     return 1;
   }
   words = cd_code_words(code8);
@@ -257,6 +295,7 @@ int main(void) {
     ++failures;
   }
   cd_code_free(code8);
+  cd_code_free(empty);
   cd_search_free(search8);
   (void)size;
   printf("%d of %d cases failed\n", failures, (int)(sizeof cases / sizeof cases[0]));

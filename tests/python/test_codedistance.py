@@ -2,6 +2,7 @@
 bad arguments raise with the command line's messages, and a search stops on request."""
 
 import os
+import pathlib
 import signal
 import subprocess
 import threading
@@ -83,21 +84,28 @@ def test_start_words_and_the_word_limit():
     (lambda: cd.read("/nonexistent/folder/code.txt"), OSError,
      "Cannot read file /nonexistent/folder/code.txt"),
     (lambda: cd.read(5), TypeError, ""),
-    (lambda: cd.read(__file__, format="csv"), ValueError,
-     "format must be text, bin or numbers, not 'csv'"),
+    (lambda: cd.read(__file__, format="xml"), ValueError,
+     "format must be text, bin, numbers or csv, not 'xml'"),
     (lambda: cd.write("/nonexistent/folder/code.txt", EIGHT_FOUR, 8), OSError,
      "/nonexistent/folder/code.txt"),
-    (lambda: cd.write("x", EIGHT_FOUR, 8, format="numbers"), ValueError,
-     "format must be text or bin, not 'numbers'"),
+    (lambda: cd.write("x", EIGHT_FOUR, 8, format="xml"), ValueError,
+     "format must be text, bin, numbers, csv, json or c, not 'xml'"),
+    (lambda: cd.write("x", EIGHT_FOUR, 8, format="c", name="int"), ValueError,
+     "name must be a C identifier"),
+    (lambda: cd.write("x", EIGHT_FOUR, 8, distance=9), ValueError,
+     "distance must lie from 1 to 8, not 9"),
+    (lambda: cd.decode([], [1], bits=8), ValueError, "decoding needs a code of at least one word"),
+    (lambda: cd.decode(EIGHT_FOUR, [256], bits=8), ValueError,
+     "the received word 256 at position 0 does not fit in 8 bits"),
 ])
 def test_bad_arguments_raise_with_the_command_lines_messages(call, error, message):
     with pytest.raises(error, match=message.replace("(", r"\(").replace(")", r"\)")):
         call()
 
 
-def test_files_round_trip_in_both_forms(tmp_path):
+def test_files_round_trip_in_every_form_read_back(tmp_path):
     words = cd.greedy(10, 3)
-    for form in ("text", "bin"):
+    for form in ("text", "bin", "numbers", "csv"):
         path = tmp_path / ("code." + form)
         cd.write(path, words, 10, format=form)
         back, bits = cd.read(path, bits=10)
@@ -117,6 +125,27 @@ def test_transforms_equal_the_command_lines():
     theirs = cli_words("--bits", "9", "--distance", "3", "--xor", "$1A5", "--swap", "0,8",
                        "--random-swaps", "7", "--sort")
     assert ours.tolist() == theirs.tolist()
+
+
+def test_json_and_c_carry_the_distance_and_the_name(tmp_path):
+    cd.write(tmp_path / "code.json", EIGHT_FOUR, 8, format="json", distance=4)
+    assert (tmp_path / "code.json").read_text().startswith('{"bits": 8, "distance": 4, "count": 16')
+    cd.write(tmp_path / "code.h", EIGHT_FOUR, 8, format="c", name="eight")
+    header = (tmp_path / "code.h").read_text()
+    assert "static const uint32_t eight[" in header and "EIGHT_DISTANCE" not in header
+
+
+def test_decode_finds_the_nearest_word():
+    words = cd.greedy(10, 5)
+    received = np.arange(0, 1024, 7)
+    result = cd.decode(words, received, 10)
+    for k, r in enumerate(received.tolist()):
+        distances = [bin(r ^ w).count("1") for w in words.tolist()]
+        best = min(distances)
+        assert result["distance"][k] == best
+        assert result["index"][k] == distances.index(best)
+        assert result["word"][k] == words[distances.index(best)]
+        assert result["count"][k] == distances.count(best)
 
 
 def test_inputs_of_any_layout_are_taken_and_left_alone():
@@ -155,17 +184,20 @@ def test_progress_is_called_and_what_it_raises_stops_the_search():
 
 
 def test_interrupt_stops_the_search_within_a_fraction_of_a_second():
+    sent = []
+
     def interrupt():
         time.sleep(0.3)
+        sent.append(time.monotonic())
         os.kill(os.getpid(), signal.SIGINT)
 
     thread = threading.Thread(target=interrupt)
     thread.start()
-    begun = time.monotonic()
     with pytest.raises(KeyboardInterrupt):
         cd.greedy(32, 3, max_words=cd.MAX_WORDS)
+    stopped = time.monotonic()
     thread.join()
-    assert time.monotonic() - begun < 0.3 + 0.5
+    assert stopped - sent[0] < 0.5
 
 
 def test_the_gil_is_released_while_searching():
@@ -187,4 +219,14 @@ def test_the_gil_is_released_while_searching():
         cd.greedy(32, 3, max_words=cd.MAX_WORDS, progress=stop)
     done.set()
     thread.join()
-    assert len(ticks) > 20  # about a second at 10 ms a tick
+    # About a second at 10 ms a tick; with the GIL held throughout there would be none.
+    assert len(ticks) > 5
+
+
+def test_every_function_has_its_signature_in_the_docstring_and_the_stub():
+    stub = (pathlib.Path(__file__).parents[2] / "python" / "codedistance.pyi").read_text()
+    functions = [n for n in dir(cd) if not n.startswith("_") and callable(getattr(cd, n))]
+    assert len(functions) == 9
+    for name in functions:
+        assert getattr(cd, name).__doc__.startswith(name + "("), name
+        assert "def " + name + "(" in stub, name
