@@ -141,6 +141,10 @@ void TypeInDialog(const std::string& text) {
   Tell(dialog, DialogEvent::TextChanged, ItemAt(dialog, dialog.focus).id);
 }
 
+void CloseDialog() {
+  if (OpenDialog* dialog = CurrentDialog()) Press(*dialog, ButtonRole::Cancel);
+}
+
 void ClickDialogItem(int id) {
   OpenDialog* dialog = CurrentDialog();
   const int index = dialog ? IndexOf(*dialog, id) : -1;

@@ -108,6 +108,8 @@ enum class Key { Tab, Return, Escape, Space, Backspace, Up, Down, Left, Right, P
 enum Modifier : unsigned { Shift = 1, Ctrl = 2, Alt = 4 };
 void PressKey(Key key, unsigned modifiers);
 void TypeText(const std::string& text);
+// The open dialog's close box.
+void CloseDialog();
 // A click on the control, or on a dialog's item by its id.
 void Click(Control& control);
 void ClickDialogItem(int id);

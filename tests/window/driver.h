@@ -41,6 +41,8 @@ bool DialogOpen();
 // Waits until such a dialog is open and has the keyboard; false when none came.
 bool WaitForDialog();
 std::string DialogTitle();
+// Closes the open dialog by its close box.
+void CloseDialog();
 std::string DialogItemText(int id);
 platform::Rect DialogFrame();
 

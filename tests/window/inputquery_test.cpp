@@ -1,5 +1,6 @@
 // @brief The input prompt over the main window, on whichever backend it is built with: the keys
-// of its dialog, what it shows, the cut of a long text and its place.
+// and the close box of its dialog, what it shows, the cut of a long text, its place, and the
+// dialog units it is laid out in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "driver.h"
 #include "formfixture.h"
+#include "platform/dialogbox.h"
 #include "ui/inputquery.h"
 #include "ui/inputquerydialog.h"
 
@@ -15,13 +17,15 @@ namespace {
 
 using driver::Key;
 
-// One thing the user does at the prompt: types a text, or presses a key.
+// One thing the user does at the prompt: types a text, presses a key, or the close box.
 struct Input {
   Key key;
   unsigned modifiers = driver::NoModifier;
   const char* typed = nullptr;
+  bool closeBox = false;
 };
 Input Typed(const char* text) { return {Key::Space, driver::NoModifier, text}; }
+const Input CloseBox{Key::Space, driver::NoModifier, nullptr, true};
 
 struct Shown {
   bool open = false;
@@ -44,6 +48,8 @@ class InputQueryTest : public WindowTest {
       for (const Input& input : inputs) {
         if (input.typed) {
           driver::Type(input.typed);
+        } else if (input.closeBox) {
+          driver::CloseDialog();
         } else {
           driver::PressKey(input.key, input.modifiers);
         }
@@ -84,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "$FF"},
         KeysCase{"EmptiedField", "100", {{Key::Backspace}, {Key::Return}}, true, ""},
         KeysCase{"EscapeAfterEditing", "100", {Typed("5"), {Key::Escape}}, false, "100"},
+        KeysCase{"CloseBoxAfterEditing", "100", {Typed("42"), CloseBox}, false, "100"},
         KeysCase{"TabToCancelThenEnter", "0", {Typed("7"), {Key::Tab}, {Key::Return}}, false,
                  "0"},
         KeysCase{"TabToCancelThenSpace", "0", {Typed("7"), {Key::Tab}, {Key::Space}}, false,
@@ -114,6 +121,8 @@ TEST_F(InputQueryTest, ShowsTheCallersTitlePromptAndTextCentredOverTheMainWindow
   EXPECT_EQ(shown.title, "Swap two bits..");
   EXPECT_EQ(shown.prompt, "Enter 1st bit number (0-7):");
   EXPECT_EQ(shown.field, "0");
+  EXPECT_EQ(QueryCaption, "Swap two bits..");  // the texts the dialog's procedure reads
+  EXPECT_EQ(QueryPrompt, "Enter 1st bit number (0-7):");
   // Halves truncated toward zero, by the outer sizes of both.
   const platform::Rect over = form->MainWindow->OuterRect();
   EXPECT_EQ(shown.frame.left, over.left + (over.width - shown.frame.width) / 2);
@@ -127,6 +136,31 @@ TEST_F(InputQueryTest, OkTakesTheFirst255CharactersOfALongText) {
   EXPECT_EQ(shown.field, std::string(300, 'x'));  // the program's own text is taken whole
   EXPECT_EQ(text, std::string(255, 'x'));
 }
+
+struct UnitsCase {
+  const char* name;
+  platform::DialogBaseUnits base;
+  platform::Rect units;
+  platform::Rect pixels;
+};
+
+class DialogUnits : public ::testing::TestWithParam<UnitsCase> {};
+
+// A quarter of the average character width across, an eighth of the height down.
+TEST_P(DialogUnits, ScaleEachValueOnItsOwnAndRoundHalvesAway) {
+  const UnitsCase& c = GetParam();
+  EXPECT_EQ(platform::DialogUnitsToPixels(c.units, c.base), c.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompt, DialogUnits,
+    ::testing::Values(
+        UnitsCase{"WholeUnits", {8, 16}, {4, 8, 200, 50}, {8, 16, 400, 100}},
+        UnitsCase{"QuartersAndEighthsRound", {6, 13}, {7, 15, 185, 14}, {11, 24, 278, 23}},
+        UnitsCase{"HalvesRoundUp", {5, 12}, {2, 1, 2, 3}, {3, 2, 3, 5}},
+        UnitsCase{"EachValueOnItsOwn", {6, 13}, {1, 1, 1, 1}, {2, 2, 2, 2}},
+        UnitsCase{"NegativeHalvesRoundAwayFromZero", {6, 12}, {-1, -1, 4, 8}, {-2, -2, 6, 12}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cdist::ui

@@ -73,6 +73,11 @@ bool WaitForDialog() { return DialogOpen(); }
 
 std::string DialogTitle() { return DialogOpen() ? null::CurrentDialog()->title : std::string(); }
 
+void CloseDialog() {
+  null::CloseDialog();
+  platform::PumpMessages();
+}
+
 std::string DialogItemText(int id) {
   if (!DialogOpen()) return {};
   const null::OpenDialog& dialog = *null::CurrentDialog();

@@ -99,6 +99,11 @@ std::string DialogTitle() {
   return dialog ? dialog->windowTitle().toStdString() : std::string();
 }
 
+void CloseDialog() {
+  if (auto* dialog = OpenDialog()) dialog->close();
+  platform::PumpMessages();
+}
+
 std::string DialogItemText(int id) {
   auto* dialog = OpenDialog();
   return dialog ? dialog->ItemText(id, 1 << 20).toStdString() : std::string();

@@ -174,6 +174,11 @@ std::string DialogTitle() {
   return dialog ? platform::win32::WindowText(dialog) : std::string();
 }
 
+void CloseDialog() {
+  if (HWND dialog = OpenDialog()) SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  platform::PumpMessages();
+}
+
 std::string DialogItemText(int id) {
   HWND dialog = OpenDialog();
   HWND item = dialog ? GetDlgItem(dialog, id) : nullptr;

@@ -1,17 +1,56 @@
 // @brief What only the Qt window shows: its fonts, the caret keys of an edit box, the list's scroll
-// bar and its refill as one batch. The window's behaviour on every backend is tested in
-// tests/window.
+// bar and its refill as one batch, and its scale on screens of 150 % and 200 %. The window's
+// behaviour on every backend is tested in the window's table.
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QtTest>
 
-#include "formfixture.h"
+#include "platform/eventloop.h"
+#include "platform/messagebox.h"
+#include "platform/qt/native.h"
+#include "search/codetable.h"
+#include "ui/mainform.h"
 #include "ui/refreshlisting.h"
 
 namespace cdist::ui {
+
+// A fresh main window per test, shown and active, with its widgets at hand.
+class FormFixture {
+ public:
+  MainForm* form = nullptr;
+  QPointer<QWidget> window;
+
+  bool Create() {
+    platform::ClearQuitRequest();
+    CodeTable& table = ProgramCodeTable();
+    table.width = 0;
+    table.count = 0;
+    platform::SetMessageBoxHook([](platform::Window*, const std::string&, const std::string&) {});
+    form = &CreateMainForm();
+    window = platform::qt::Widget(*form->MainWindow);
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+  }
+
+  void Release() {
+    if (window) delete form->MainWindow;
+    form = nullptr;
+    platform::SetMessageBoxHook({});
+    platform::ClearQuitRequest();
+  }
+
+  template <typename W = QWidget>
+  static W* Widget(const platform::Control* control) {
+    return platform::qt::WidgetAs<W>(*control);
+  }
+};
+
 
 class MainFormTest : public QObject {
   Q_OBJECT

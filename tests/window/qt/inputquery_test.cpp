@@ -1,5 +1,7 @@
-// @brief The input prompt: the INPUTQUERY dialog driven by keys, its layout, its centring and
-// its edit field that does not scroll.
+// @brief What only the Qt prompt shows: its widgets where the description puts them in Qt's
+// font, the keypad's Enter and the access keys, the centring by frames that Qt learns late, and
+// its edit field that does not scroll. The prompt's behaviour on every backend is tested in the
+// window's table.
 #include "ui/inputquery.h"
 
 #include <QApplication>
@@ -62,9 +64,6 @@ QueryRun RunQuery(std::string text, const std::function<void(Dialog&)>& drive,
   return run;
 }
 
-QString LabelText(const Dialog& dialog) {
-  return qobject_cast<QLabel*>(dialog.Item(ui::QueryPromptItem))->text();
-}
 QLineEdit* Edit(const Dialog& dialog) {
   return qobject_cast<QLineEdit*>(dialog.Item(ui::QueryEditItem));
 }
@@ -88,31 +87,8 @@ class InputQueryTest : public QObject {
     main_.reset();
   }
 
-  void dialogUnits_data() {
-    QTest::addColumn<int>("baseX");
-    QTest::addColumn<int>("baseY");
-    QTest::addColumn<QRect>("units");
-    QTest::addColumn<QRect>("pixels");
-    QTest::newRow("whole units") << 8 << 16 << QRect(4, 8, 200, 50) << QRect(8, 16, 400, 100);
-    QTest::newRow("quarters and eighths round")
-        << 6 << 13 << QRect(7, 15, 185, 14) << QRect(11, 24, 278, 23);
-    QTest::newRow("halves round up") << 5 << 12 << QRect(2, 1, 2, 3) << QRect(3, 2, 3, 5);
-    QTest::newRow("each value on its own") << 6 << 13 << QRect(1, 1, 1, 1) << QRect(2, 2, 2, 2);
-    QTest::newRow("negative halves round away from zero")
-        << 6 << 12 << QRect(-1, -1, 4, 8) << QRect(-2, -2, 6, 12);
-  }
-  void dialogUnits() {
-    QFETCH(int, baseX);
-    QFETCH(int, baseY);
-    QFETCH(QRect, units);
-    QFETCH(QRect, pixels);
-    const platform::Rect scaled = platform::DialogUnitsToPixels(
-        {units.x(), units.y(), units.width(), units.height()}, {baseX, baseY});
-    QCOMPARE(QRect(scaled.left, scaled.top, scaled.width, scaled.height), pixels);
-  }
-
-  // The controls stand where the template puts them, in the template font's units.
-  void layoutFollowsTemplate() {
+  // The widgets stand where the description puts them, in the units of its font as Qt measures it.
+  void layoutFollowsTheDescription() {
     const QueryRun run = RunQuery("$1", [](Dialog& dialog) {
       const QFont font = dialog.font();
       QCOMPARE(font.family(), QString("Tahoma"));  // asked for; the font system substitutes
@@ -149,24 +125,6 @@ class InputQueryTest : public QObject {
     QVERIFY(run.found);
   }
 
-  void titleAndPrompt() {
-    QString title;
-    QString prompt;
-    const QueryRun run = RunQuery(
-        "0",
-        [&](Dialog& dialog) {
-          title = dialog.windowTitle();
-          prompt = LabelText(dialog);
-          dialog.reject();
-        },
-        "Swap two bits..", "Enter 1st bit number (0-7):");
-    QVERIFY(run.found);
-    QCOMPARE(title, QString("Swap two bits.."));
-    QCOMPARE(prompt, QString("Enter 1st bit number (0-7):"));
-    QCOMPARE(QString::fromStdString(ui::QueryCaption), title);
-    QCOMPARE(QString::fromStdString(ui::QueryPrompt), prompt);
-  }
-
   void keys_data() {
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QTestEventList>("keys");
@@ -181,32 +139,7 @@ class InputQueryTest : public QObject {
       return events;
     };
     const Qt::KeyboardModifiers none = Qt::NoModifier;
-    QTest::newRow("Enter keeps the proposed text")
-        << "$1" << keys({{Qt::Key_Return, none}}) << true << "$1";
     QTest::newRow("keypad Enter") << "100" << keys({{Qt::Key_Enter, none}}) << true << "100";
-    QTest::newRow("typing replaces the selected text")
-        << "$1" << keys({{Qt::Key_Return, none}}, "$FF") << true << "$FF";
-    QTest::newRow("emptied field")
-        << "100" << keys({{Qt::Key_Backspace, none}, {Qt::Key_Return, none}}) << true << "";
-    QTest::newRow("Escape after editing")
-        << "100" << keys({{Qt::Key_Escape, none}}, "5") << false << "100";
-    QTest::newRow("Tab to Cancel, Enter")
-        << "0" << keys({{Qt::Key_Tab, none}, {Qt::Key_Return, none}}, "7") << false << "0";
-    QTest::newRow("Tab to Cancel, Space")
-        << "0" << keys({{Qt::Key_Tab, none}, {Qt::Key_Space, none}}, "7") << false << "0";
-    QTest::newRow("Tab twice to Ok, Enter")
-        << "0" << keys({{Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Return, none}}, "7")
-        << true << "7";
-    QTest::newRow("Tab three times, back in the field") << "0"
-                                                        << keys({{Qt::Key_Tab, none},
-                                                                 {Qt::Key_Tab, none},
-                                                                 {Qt::Key_Tab, none},
-                                                                 {Qt::Key_Return, none}},
-                                                                "7")
-                                                        << true << "7";
-    QTest::newRow("Shift+Tab from the field to Ok")
-        << "0" << keys({{Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Return, none}}, "6") << true
-        << "6";
     QTest::newRow("Alt+O") << "3" << keys({{Qt::Key_O, Qt::AltModifier}}) << true << "3";
     QTest::newRow("Alt+C") << "3" << keys({{Qt::Key_C, Qt::AltModifier}}, "4") << false << "3";
   }
@@ -219,39 +152,6 @@ class InputQueryTest : public QObject {
     QVERIFY(run.found);
     QCOMPARE(run.result, result);
     QCOMPARE(QString::fromStdString(run.text), text);
-  }
-
-  void closeBoxCancels() {
-    const QueryRun run = RunQuery("100", [](Dialog& dialog) {
-      QTest::keyClicks(Edit(dialog), "42");
-      dialog.close();
-    });
-    QVERIFY(run.found);
-    QVERIFY(!run.result);
-    QCOMPARE(run.text, std::string("100"));
-  }
-
-  // Only the command id counts: the edit field's change notifications end nothing.
-  void notificationsOfTheFieldEndNothing() {
-    int changes = 0;
-    const QueryRun run = RunQuery("1", [&](Dialog& dialog) {
-      QObject::connect(Edit(dialog), &QLineEdit::textChanged, [&] { ++changes; });
-      QTest::keyClicks(Edit(dialog), "234");
-      QVERIFY(dialog.isVisible());
-      QTest::keyClick(Edit(dialog), Qt::Key_Return);
-    });
-    QCOMPARE(changes, 3);
-    QVERIFY(run.result);
-    QCOMPARE(run.text, std::string("234"));
-  }
-
-  void longTextIsCut() {
-    const QueryRun run = RunQuery(std::string(300, 'x'), [](Dialog& dialog) {
-      QCOMPARE(Edit(dialog)->text().size(), 300);  // the program's own text is taken whole
-      QTest::keyClick(Edit(dialog), Qt::Key_Return);
-    });
-    QVERIFY(run.result);
-    QCOMPARE(run.text, std::string(255, 'x'));
   }
 
   void typingStopsWhenTheFieldIsFull() {
