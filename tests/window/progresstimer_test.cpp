@@ -43,7 +43,11 @@ TEST(ProgressTimer, TicksComeOncePerPeriodOnItsOwnThread) {
   timer.Enable();
   EXPECT_TRUE(timer.Enabled());
   std::this_thread::sleep_for(25ms);
-  EXPECT_EQ(counter.ticks.load(), 0) << "a tick came before one period had passed";
+  // Read before the clock: a loaded machine may oversleep past the first tick.
+  const int early = counter.ticks.load();
+  if (std::chrono::steady_clock::now() - start < 50ms) {
+    EXPECT_EQ(early, 0) << "a tick came before one period had passed";
+  }
   ASSERT_TRUE(counter.WaitFor(6));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   // The Windows timer service counts whole milliseconds, so a tick may come up to one early.
