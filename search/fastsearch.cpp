@@ -35,8 +35,21 @@ constexpr std::int64_t ParallelAfterNs = 200'000;
 constexpr unsigned SlotsPerThread = 4;
 // Survivors a slice keeps before the rest of it goes to the committing thread.
 constexpr std::uint32_t SurvivorCapacity = 2048;
+// Where survivors must be tested against the words committed while their slice waited, the
+// slices that keep more are halved: the commits run one at a time, and with twenty slices in
+// flight each survivor would be tested against thousands of words.
+constexpr std::uint32_t FewSurvivors = 128;
+// A slice that waits for its commit has its survivors tested again once this many words
+// have been committed since.
+constexpr std::uint32_t CatchUpWords = 64;
+
+// The words committed since a survivor's walk took in words are of its own weight, so at an
+// even distance from it, 2 or more: with d <= 2 none of them rejects it.
+bool SurvivorsApart(const PassShape& shape) { return shape.d <= 2; }
 // How long the committing thread waits before it looks at the poll flag again.
 constexpr auto PollWait = std::chrono::milliseconds(5);
+// How long one thread walks on its own when the parallel pass compares itself with it.
+constexpr std::int64_t AloneProbeNs = 2'000'000;
 
 std::int64_t Nanoseconds(Clock::duration d) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
@@ -144,12 +157,14 @@ Lead SequentialPass(ThreadWalker& mine, CodeTable& table, const PassShape& shape
 struct Slice {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
-  std::uint32_t snapshot = 0;
   std::uint32_t count = 0;
   bool full = false;
   std::uint32_t resume = 0;
   bool done = false;
+  bool catchingUp = false;     // a thread tests its survivors against newer words
+  std::uint32_t caughtUp = 0;  // the words its survivors were last tested against
   std::vector<std::uint32_t> survivors;
+  std::vector<std::uint32_t> seenBy;  // of each survivor, the words its walk had read
 };
 
 // The slots of the parallel passes, made for the most threads asked for so far and kept.
@@ -157,17 +172,21 @@ Slice* SliceStore(std::size_t slots) {
   static std::vector<Slice> store;
   if (store.size() < slots) {
     store.resize(slots);
-    for (Slice& slot : store) slot.survivors.resize(SurvivorCapacity);
+    for (Slice& slot : store) {
+      slot.survivors.resize(SurvivorCapacity);
+      slot.seenBy.resize(SurvivorCapacity);
+    }
   }
   return store.data();
 }
 
 // The parallel pass: the threads test consecutive slices against snapshots of the code without
 // accepting anything, and the slices are committed in order: each survivor is tested only
-// against the words accepted since that slice's snapshot. A walk takes in the words committed
-// while it runs: the latest words are the ones that reject most of its candidates. The
-// snapshot, and what is taken in, are a part of the true code, so a candidate they reject is
-// rejected, and what the commits accept is exactly what the sequential pass accepts.
+// against the words accepted since its walk last took words in. A walk takes in the words
+// committed while it runs: the latest words are the ones that reject most of its candidates.
+// The snapshot, and what is taken in, are a part of the true code, so a candidate they reject
+// is rejected, and what the commits accept is exactly what the sequential pass accepts. A
+// thread's next slice goes on from the nodes its last one shares with it.
 // Whichever thread finds the oldest slice done commits it at once, and the ones after it that
 // are done too: a slice that waited for a busy thread would leave the snapshots of every slice
 // begun meanwhile further behind, and those prune less. The calling thread polls with the
@@ -184,8 +203,10 @@ class ParallelPass {
         poll_(poll),
         slotCount_(SlotsPerThread * threads),
         slots_(SliceStore(slotCount_)),
-        sizer_(options.sliceCandidates, ParallelSliceNs, SurvivorCapacity / 8),
+        sizer_(options.sliceCandidates, ParallelSliceNs,
+               SurvivorsApart(shape) ? SurvivorCapacity / 2 : FewSurvivors),
         nextRank_(lead.rank),
+        probeAfterNs_(options.aloneProbeAfterNs),
         seed_(*lead.record),
         pass_(++passCounter),
         published_(table.count) {}
@@ -216,7 +237,7 @@ class ParallelPass {
   // Takes the next slice if there is one and its slot is free; false when there is nothing
   // to take now.
   bool Claim(Lock&, std::uint64_t& index) {
-    if (cancelled_ || nextRank_ >= shape_.total) return false;
+    if (cancelled_ || paused_ || nextRank_ >= shape_.total) return false;
     if (claimed_ >= committed_ + slotCount_) return false;
     index = claimed_++;
     Slice& slot = SlotOf(index);
@@ -240,13 +261,13 @@ class ParallelPass {
     }
     WalkOutput out;
     out.survivors = slot.survivors.data();
+    out.seenBy = slot.seenBy.data();
     out.capacity = SurvivorCapacity;
     out.published = &published_;
     const Clock::time_point t0 = Clock::now();
     mine.walker.Walk(slot.begin, slot.end, out);
     const Clock::duration spent = Clock::now() - t0;
-    slot.snapshot = snapshot;
-    slot.count = out.count;
+    slot.count = CatchUp(slot, out.count);
     slot.full = out.full;
     slot.resume = out.resume;
     lock.lock();
@@ -257,6 +278,48 @@ class ParallelPass {
     } else {
       CommitReady(lock, mine);
     }
+    HelpCatchUp(lock, mine);
+  }
+
+  // Brings the survivors of slices that wait for their commit up to the words committed
+  // since, so that the commits find little left to test.
+  void HelpCatchUp(Lock& lock, ThreadWalker& mine) {
+    if (SurvivorsApart(shape_)) return;
+    // The commits move on meanwhile, and the slots they free are claimed again.
+    for (std::uint64_t index = committed_ + 1; index < claimed_ && !cancelled_;
+         index = std::max(index + 1, committed_ + 1)) {
+      Slice& slot = SlotOf(index);
+      if (!slot.done || slot.catchingUp || slot.full ||
+          published_.load(std::memory_order_relaxed) - slot.caughtUp < CatchUpWords) {
+        continue;
+      }
+      slot.catchingUp = true;
+      lock.unlock();
+      slot.count = CatchUp(slot, slot.count);
+      lock.lock();
+      slot.catchingUp = false;
+      if (index == committed_) CommitReady(lock, mine);
+    }
+  }
+
+  // Tests the survivors against the words committed since the walk last took some in, here
+  // on the slice's own thread rather than in the commits, which run one at a time: where
+  // most candidates survive, that is most of their work. Returns how many survive.
+  std::uint32_t CatchUp(Slice& slot, std::uint32_t count) {
+    if (SurvivorsApart(shape_)) return count;
+    const std::uint32_t now = published_.load(std::memory_order_acquire);
+    slot.caughtUp = now;
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t x = slot.survivors[i];
+      const std::uint32_t since = slot.seenBy[i];
+      if (since < now && kernel_.anyCloser(table_.words + since, now - since, x, shape_.d)) {
+        continue;
+      }
+      slot.survivors[kept] = x;
+      slot.seenBy[kept++] = std::max(since, now);
+    }
+    return kept;
   }
 
   // Commits the oldest slices while they are done, unless some thread holds the commits;
@@ -264,12 +327,14 @@ class ParallelPass {
   void CommitReady(Lock& lock, ThreadWalker& mine) {
     if (committing_) return;
     committing_ = true;
-    while (!cancelled_ && committed_ < claimed_ && SlotOf(committed_).done) {
+    while (!cancelled_ && committed_ < claimed_ && SlotOf(committed_).done &&
+           !SlotOf(committed_).catchingUp) {
       Slice& slot = SlotOf(committed_);
       lock.unlock();
       CommitSlice(slot, mine);
       lock.lock();
       ++committed_;
+      committedRank_ = slot.end;
       published_.store(table_.count, std::memory_order_release);
       changed_.notify_all();
     }
@@ -300,12 +365,36 @@ class ParallelPass {
     }
   }
 
-  // The calling thread: tests slices like the others, and polls between them.
+  // The calling thread: tests slices like the others, and polls between them; now and then
+  // it holds the others back and walks on its own, to compare.
   void CallingThread(ThreadWalker& mine) {
     Lock lock(mutex_);
+    Clock::time_point windowStart = Clock::now();
+    std::uint64_t windowRank = committedRank_ = nextRank_;
+    std::int64_t probeEvery = probeAfterNs_;
+    Clock::time_point probeAt = windowStart + std::chrono::nanoseconds(probeEvery);
     for (;;) {
       if (failure_) std::rethrow_exception(failure_);
       if (Finished()) return;
+      if (probeEvery >= 0 && !paused_ && Clock::now() >= probeAt) paused_ = true;
+      if (paused_ && committed_ == claimed_ && !committing_) {
+        const double parallelRate =
+            static_cast<double>(committedRank_ - windowRank) /
+            std::max<std::int64_t>(1, Nanoseconds(Clock::now() - windowStart));
+        committing_ = true;
+        lock.unlock();
+        const std::uint64_t at = WalkAlone(mine, parallelRate);
+        lock.lock();
+        committing_ = false;
+        paused_ = false;
+        nextRank_ = at;
+        windowStart = Clock::now();
+        windowRank = committedRank_ = at;
+        probeEvery = std::max<std::int64_t>(1, 2 * probeEvery);
+        probeAt = windowStart + std::chrono::nanoseconds(probeEvery);
+        changed_.notify_all();
+        continue;
+      }
       if (ProgressDue(poll_)) {
         changed_.wait(lock, [this] { return !committing_ || cancelled_; });
         if (failure_) std::rethrow_exception(failure_);
@@ -338,12 +427,54 @@ class ParallelPass {
     }
   }
 
+  // With the others held back and every slice committed: walks on from nextRank_ alone for
+  // AloneProbeNs, and on to the end of the pass where that goes faster than the parallel
+  // pass went (`parallelRate`, candidates a nanosecond). Where many candidates survive, the
+  // commits run one at a time and most slices walk again the top of the tree, whose lists
+  // hold most of the code; on a busy machine the threads wait for one another. None of it
+  // changes a word. Returns where it ended.
+  std::uint64_t WalkAlone(ThreadWalker& mine, double parallelRate) {
+    mine.pass = pass_;
+    mine.walker.Start(shape_, kernel_, tuning_, table_.words, table_.count);
+    mine.walker.Adopt(seed_);
+    WalkOutput out;
+    out.table = &table_;
+    out.poll = poll_;
+    SliceSizer sizer(0);
+    std::uint64_t at = nextRank_;
+    std::uint64_t walked = 0;
+    std::int64_t walkNs = 0;
+    // The first slice walks the top of the tree too, which the slices after it go on from:
+    // a walk to the end would not pay for that again.
+    for (bool first = true; at < shape_.total && walkNs < AloneProbeNs; first = false) {
+      const std::uint64_t end = std::min(shape_.total, at + sizer.Next());
+      const Clock::time_point t0 = Clock::now();
+      mine.walker.Walk(at, end, out);
+      const std::int64_t ns = Nanoseconds(Clock::now() - t0);
+      sizer.Took(end - at, ns);
+      if (!first) {
+        walked += end - at;
+        walkNs += ns;
+      }
+      at = end;
+    }
+    const bool alone = static_cast<double>(walked) / std::max<std::int64_t>(1, walkNs) >
+                       parallelRate;
+    if (alone && at < shape_.total) {
+      mine.walker.Walk(at, shape_.total, out);
+      at = shape_.total;
+    }
+    published_.store(table_.count, std::memory_order_release);
+    return at;
+  }
+
   void CommitSlice(const Slice& slot, ThreadWalker& mine) {
     const std::uint32_t d = shape_.d;
+    const bool apart = SurvivorsApart(shape_);
     for (std::uint32_t i = 0; i < slot.count; ++i) {
       const std::uint32_t x = slot.survivors[i];
-      const std::uint32_t since = slot.snapshot;
-      if (!kernel_.anyCloser(table_.words + since, table_.count - since, x, d)) {
+      const std::uint32_t since = slot.seenBy[i];
+      if (apart || !kernel_.anyCloser(table_.words + since, table_.count - since, x, d)) {
         AppendCodeWord(table_, x);
       }
     }
@@ -383,6 +514,10 @@ class ParallelPass {
   // the work (codes with many words close together), they then stay on one core, whose cache
   // holds the table's last words that every commit reads.
   bool callerIdle_ = false;
+  // The calling thread compares the pass with one thread walking alone: no slice is claimed.
+  bool paused_ = false;
+  const std::int64_t probeAfterNs_;
+  std::uint64_t committedRank_ = 0;  // where the last slice committed ends
   bool cancelled_ = false;
   std::exception_ptr failure_;  // of a worker
   // Each walker of the pass starts from what the calling thread's gates learned before the

@@ -150,6 +150,8 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   openChildren_[0] = 0xFFFFFFFFu;
   seen_ = 0;
   words_ = words;
+  for (Entered& e : entered_) e = Entered{};
+  resumable_ = false;
   for (AdaptiveGate& gate : record_.killer) {
     gate.Reset(tuning.killerTests, tuning.killerGate, std::max(1u, tuning.killerRareKills));
   }
@@ -193,13 +195,82 @@ void TreeWalker::Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out) {
   const bool bounded = end < shape_.total;
   cutBefore_ = begin > 0;
   if (bounded) Positions(CombinationAt(end, n, w), end_);
+  // In accept mode only where nothing was added to the table behind the walker's back.
+  const bool resume =
+      resumable_ && begin >= resumeFrom_ && (out.table == nullptr || out.table->count == seen_);
+  resumeDepth_ = resume ? ResumableDepth() : 0;
+  resumable_ = false;
   if (w == 1) {
     source_[0] = Source{sizes_[0]};
     Settle(0, 0, wordMask_ & ~deadPositions_[0], true, bounded);
   } else {
     Node(0, 0, wordMask_, true, bounded);
   }
+  if (!out.full) {
+    resumable_ = true;
+    resumeFrom_ = end;
+  }
   out_ = nullptr;
+}
+
+std::uint32_t TreeWalker::ResumableDepth() {
+  skipFirst_ = false;
+  // Node is entered at depths up to w - 2.
+  std::uint32_t depth = 0;
+  for (std::uint32_t prefix = 0; depth + 2 < shape_.w;) {
+    prefix |= 1u << begin_[depth];
+    const Entered& e = entered_[depth + 1];
+    if (!e.valid || e.prefix != prefix) break;
+    ++depth;
+  }
+  if (depth == 0) return 0;
+  // The front of the deepest node's source serves only the children after the one whose
+  // filter moved it last; that one itself only where it was found dead.
+  const Entered& e = entered_[depth];
+  const std::int32_t first = begin_[depth];
+  if (first == e.splitAt && e.lastChild == first && e.lastChildDead) {
+    skipFirst_ = true;
+  } else if (first <= e.splitAt) {
+    return 0;
+  }
+  // Their lists take in the words seen since, as a walk takes in those published.
+  for (std::uint32_t j = 1; j <= depth; ++j) {
+    const std::uint32_t end = sizes_[j];
+    const std::uint32_t from = entered_[j].seen;
+    PushKept(j, words_ + from, seen_ - from);
+    AppendToSource(j, end);
+    entered_[j].seen = seen_;
+  }
+  return depth;
+}
+
+std::uint32_t TreeWalker::PushKept(std::uint32_t depth, const std::uint32_t* words,
+                                   std::uint32_t count) {
+  const Entered& e = entered_[depth];
+  const std::int32_t remaining = static_cast<std::int32_t>(shape_.w - depth);
+  const NodeShape node{e.prefix, e.free, remaining, BitCount(e.free),
+                       static_cast<std::int32_t>(shape_.d)};
+  Reserve(depth, sizes_[depth] + count);
+  std::uint32_t* out = lists_[depth].data() + sizes_[depth];
+  const FilterResult f = kernel_->keepFilter(words, count, node, out);
+  // A filter that stops at a word closer than d to every leaf leaves nothing in order: the
+  // node takes them all, that word among them.
+  const std::uint32_t kept = f.killer != NoKiller ? count : f.kept;
+  if (f.killer != NoKiller) std::copy(words, words + count, out);
+  sizes_[depth] += kept;
+  return kept;
+}
+
+void TreeWalker::AppendToSource(std::uint32_t depth, std::uint32_t end) {
+  Source& source = source_[depth];
+  if (!source.shorter) {
+    source.size = sizes_[depth];
+    return;
+  }
+  // The front lies before `end`, and takes no more words than the list did.
+  std::copy(lists_[depth].data() + end, lists_[depth].data() + sizes_[depth],
+            lists_[depth].data() + source.size);
+  source.size += sizes_[depth] - end;
 }
 
 std::int32_t TreeWalker::Child::LeftOut() const { return BitCount(high) - remaining; }
@@ -207,7 +278,12 @@ std::int32_t TreeWalker::Child::LeftOut() const { return BitCount(high) - remain
 void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
                       bool onEnd) {
   const std::uint32_t w = shape_.w;
+  // The first path's nodes down to resumeDepth_ are the last walk's, lists and all.
+  const bool resumed = resumeDepth_ != 0 && onBegin && depth <= resumeDepth_;
+  Entered& here = entered_[depth];
+  if (!resumed) here = Entered{true, prefix, free, TableCount()};
   const std::int32_t lo = onBegin ? begin_[depth] : 0;
+  const std::int32_t first = resumed && depth == resumeDepth_ && skipFirst_ ? lo + 1 : lo;
   const std::int32_t hi = onEnd ? end_[depth] : 31;
   // Every leaf holds the positions forced in, so no child may pass over one.
   const std::int32_t last =
@@ -219,27 +295,38 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   bool restTested =
       !tuning_.restTest || (depth > 0 && BitCount(free) - remaining <= tuning_.restLeftOut);
   Source& source = source_[depth];
-  source = Source{sizes_[depth]};
+  if (!resumed || depth == 0) source = Source{sizes_[depth]};
   for (std::uint32_t children =
-           RangeMask(lo, last) & ViableChildren(alive, remaining) & openChildren_[depth];
+           RangeMask(first, last) & ViableChildren(alive, remaining) & openChildren_[depth];
        children != 0; children &= children - 1) {
     const std::int32_t q = std::countr_zero(children);
     source.later = children & (children - 1);
-    TakeInPublished(depth);
+    // The first child's node may be the last walk's, and so the nodes below it down to
+    // resumeDepth_: they take in the words from here on themselves, as lists filtered now
+    // would hold them.
+    const bool reuse = resumed && depth < resumeDepth_ && q == lo;
+    TakeInPublished(depth, reuse ? resumeDepth_ : depth);
     if (ProgressDue(out_->poll)) RunProgressPoll(*out_->poll, shape_.w, out_->table->count);
-    const std::uint32_t seenBefore = TableCount();
+    const std::uint32_t listBefore = sizes_[depth];
     // The leaves below the child take their other positions from those still alive.
     const Child c{depth,        prefix | 1u << q,     PositionsAfter(q, alive), remaining - 1,
                   onBegin && q == lo, onEnd && q == hi};
-    if (!restTested && depth + 2 < w && c.LeftOut() <= tuning_.restLeftOut && !c.onBegin &&
-        !c.onEnd && source.size <= tuning_.restMaxWords) {
-      // This child and the later ones leave out as many positions as one another (each later
-      // child one more before it and one fewer after): together they are one node of this
-      // prefix, with the positions from q on. One exact test of it usually rules them all out.
-      restTested = true;
-      if (!RestOpen(depth, prefix, c.high | 1u << q, remaining)) return;
+    Verdict v{Verdict::Descend};
+    if (!reuse) {
+      entered_[depth + 1].valid = false;
+      here.lastChild = q;
+      if (!restTested && depth + 2 < w && c.LeftOut() <= tuning_.restLeftOut && !c.onBegin &&
+          !c.onEnd && source.size <= tuning_.restMaxWords) {
+        // This child and the later ones leave out as many positions as one another (each
+        // later child one more before it and one fewer after): together they are one node of
+        // this prefix, with the positions from q on. One exact test of it usually rules them
+        // all out.
+        restTested = true;
+        if (!RestOpen(depth, prefix, c.high | 1u << q, remaining)) return;
+      }
+      v = Judge(c);
+      here.lastChildDead = v.kind == Verdict::Dead;
     }
-    const Verdict v = Judge(c);
     switch (v.kind) {
       case Verdict::Dead:
         break;
@@ -268,22 +355,13 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     }
     if (out_->full) return;
     if (source.shorter) {
-      NextSource(depth, seenBefore);
+      AppendToSource(depth, listBefore);
     } else {
       // The whole list has taken in every word accepted since.
       source.size = sizes_[depth];
     }
+    here.seen = TableCount();
   }
-}
-
-void TreeWalker::NextSource(std::uint32_t depth, std::uint32_t seenBefore) {
-  Source& source = source_[depth];
-  // The front has not taken in the words accepted since: they go after it, over stale words
-  // or onto those pushed behind.
-  const std::uint32_t now = TableCount();
-  if (now == seenBefore) return;
-  std::copy(words_ + seenBefore, words_ + now, lists_[depth].data() + source.size);
-  source.size += now - seenBefore;
 }
 
 void TreeWalker::Buffer::Grow(std::size_t size, std::size_t keep) {
@@ -327,6 +405,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
     // From here on the later children read only the front.
     f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later, source.size);
     source.shorter = true;
+    entered_[depth].splitAt = 31 - std::countl_zero(c.prefix);
   } else {
     f = (full ? kernel_->filter : kernel_->keepFilter)(in, n, shape, lists_[depth + 1].data());
   }
@@ -619,12 +698,26 @@ std::uint32_t TreeWalker::TableCount() const {
   return out_->table != nullptr ? out_->table->count : seen_;
 }
 
-void TreeWalker::TakeInPublished(std::uint32_t depth) {
+void TreeWalker::TakeInPublished(std::uint32_t depth, std::uint32_t through) {
   if (out_->published == nullptr) return;
   const std::uint32_t now = out_->published->load(std::memory_order_acquire);
   if (now == seen_) return;
-  for (std::uint32_t i = seen_; i < now; ++i) {
-    for (std::uint32_t j = 0; j <= depth; ++j) Push(j, words_[i]);
+  // Each list keeps those its node's filter would: where most candidates are accepted, the
+  // words of the other threads would otherwise fill every list.
+  const std::uint32_t* in = words_ + seen_;
+  std::uint32_t count = now - seen_;
+  std::uint32_t ends[32];
+  for (std::uint32_t j = 0; j <= through; ++j) {
+    ends[j] = sizes_[j];
+    count = PushKept(j, in, count);
+    in = lists_[j].data() + ends[j];
+  }
+  // The child about to be judged reads them too; above, they reach the source after the
+  // current child, as the words accepted during it do. Only now: the front may grow over
+  // the words the next list was filtered from.
+  for (std::uint32_t j = depth; j <= through; ++j) {
+    AppendToSource(j, ends[j]);
+    entered_[j].seen = now;
   }
   seen_ = now;
 }
@@ -646,6 +739,7 @@ bool TreeWalker::Emit(std::uint32_t x, std::uint32_t listDepth) {
       out.resume = x;
       return false;
     }
+    if (out.seenBy != nullptr) out.seenBy[out.count] = seen_;
     out.survivors[out.count++] = x;
     return true;
   }

@@ -76,6 +76,9 @@ struct WalkOutput {
   std::uint32_t count = 0;
   bool full = false;
   std::uint32_t resume = 0;  // when full: the first survivor that did not fit
+  // Collect mode, where set: for each survivor, the words of the table its judgement read,
+  // every one before that count. A commit then needs to test it only against those after.
+  std::uint32_t* seenBy = nullptr;
   // Accept mode: polled between a node's children whenever it is due, so that a pass needs
   // no slices for it. It may throw, and the table then ends at the last word accepted.
   const ProgressPoll* poll = nullptr;
@@ -175,7 +178,10 @@ class TreeWalker {
   void Adopt(const WalkRecord& record) { record_ = record; }
 
   // Walks the candidates of rank begin to end - 1. In accept mode the lists keep up with the
-  // table, so the next range may follow without a new Start.
+  // table, so the next range may follow without a new Start. A range at or after the last one
+  // goes on from the nodes that both share, with their lists (in accept mode only where the
+  // table has not grown meanwhile): at the top of a pass they hold most of the code, and
+  // filtering them again for every slice of a parallel pass would cost more than the slice.
   void Walk(std::uint64_t begin, std::uint64_t end, WalkOutput& out);
 
  private:
@@ -214,9 +220,6 @@ class TreeWalker {
   void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
             bool onEnd);
   Verdict Judge(const Child& c);
-  // After a child, where the source is the front of the list: the words accepted since the
-  // child's turn began (when the table held seenBefore) go after it.
-  void NextSource(std::uint32_t depth, std::uint32_t seenBefore);
   // The filter of the child's list and the tests that read it.
   Verdict JudgeList(const Child& c);
   // The bounded search of a child its filter left open, where its gates say so, over the
@@ -251,13 +254,23 @@ class TreeWalker {
   // Whether a leaf of an enumerator that has accepted words since the table held `since`
   // lies closer than d to one of them.
   bool NearNewWords(std::uint32_t leaf, std::uint32_t since) const;
-  // In collect mode, adds the words published since to the lists of the nodes at depth and
-  // above, as an accepted word is added in accept mode.
-  void TakeInPublished(std::uint32_t depth);
+  // In collect mode, adds the words published since to the lists of the nodes at `through`
+  // and above, as an accepted word is added in accept mode: those past depth are the nodes
+  // of the last walk below the child about to be judged, which it goes on from.
+  void TakeInPublished(std::uint32_t depth, std::uint32_t through);
   // Hands a leaf no word rejects to the output; false when the survivors are full.
   bool Emit(std::uint32_t x, std::uint32_t listDepth);
   // The words the lists have taken in: the table's count in accept mode.
   std::uint32_t TableCount() const;
+  // How many nodes of the last walk's path the walk that begins at begin_ can go on from,
+  // with their lists brought up to the words seen now; 0 when only the root.
+  std::uint32_t ResumableDepth();
+  // Puts the words of the list at depth from `end` on, added since, into what its children
+  // are judged from: after a child, the words accepted or taken in meanwhile; where the
+  // source is the front of the list, they go after it.
+  void AppendToSource(std::uint32_t depth, std::uint32_t end);
+  // Adds to the list at depth the words its node's filter keeps; returns how many.
+  std::uint32_t PushKept(std::uint32_t depth, const std::uint32_t* words, std::uint32_t count);
 
   // Whether some leaf of prefix with `remaining` more positions from `rest` is open, judged
   // by the list of depth; uses the list of depth + 1 as room.
@@ -325,6 +338,25 @@ class TreeWalker {
   std::uint8_t begin_[32] = {};
   std::uint8_t end_[32] = {};
   WalkOutput* out_ = nullptr;
+  // The node last entered at each depth, while its list and state are still its own: a
+  // later child's turn at the depth above ends that.
+  struct Entered {
+    bool valid = false;
+    std::uint32_t prefix = 0;
+    std::uint32_t free = 0;
+    std::uint32_t seen = 0;  // the words before this count are in its list and its source
+    std::int32_t splitAt = -1;  // the child whose filter last moved the front of its source
+    std::int32_t lastChild = -1;
+    bool lastChildDead = false;
+  };
+  Entered entered_[32];
+  // The last walk ended whole, at resumeFrom_.
+  bool resumable_ = false;
+  std::uint64_t resumeFrom_ = 0;
+  // Of the current walk: the nodes of its first path at depths 1 to resumeDepth_ are those
+  // of the last walk, and at resumeDepth_ its first child is known dead.
+  std::uint32_t resumeDepth_ = 0;
+  bool skipFirst_ = false;
 };
 
 }  // namespace cdist

@@ -77,5 +77,50 @@ INSTANTIATE_TEST_SUITE_P(Codes, Known, ::testing::ValuesIn(Answers),
                                   std::to_string(info.param.d);
                          });
 
+#ifdef CD_LONG_CASES
+// Dense codes of millions of words, past the window's limit: most candidates are kept, and
+// the top of the tree holds most of the code. Taken from the search on one thread, which the
+// plain search checks on the smaller codes.
+struct DenseAnswer {
+  std::uint32_t n;
+  std::uint32_t d;
+  std::uint32_t capacity;
+  bool full;  // the capacity ended it; otherwise the code has exactly `capacity` words
+  std::uint64_t hash;
+};
+
+void PrintTo(const DenseAnswer& a, std::ostream* os) {
+  *os << "N=" << a.n << " D=" << a.d << " up to " << a.capacity << " words";
+}
+
+constexpr DenseAnswer DenseAnswers[] = {
+    {32, 4, 1u << 21, true, 0x71bb671b348be3dfull},
+    {28, 3, 1u << 20, true, 0x72cb7acee08621eeull},
+    {24, 2, 1u << 22, true, 0x86a1bb7f0b3ab50dull},
+    {26, 4, 1u << 20, false, 0x8ebe70b818b46c9dull},
+    {32, 3, 1u << 20, true, 0x55535cb9c7ec6d7eull},
+};
+
+class Dense : public ::testing::TestWithParam<DenseAnswer> {};
+
+TEST_P(Dense, EveryThreadCountGivesTheKnownCode) {
+  const DenseAnswer& a = GetParam();
+  for (unsigned threads : {1u, 2u, 5u, 0u}) {
+    SearchOptions options;
+    options.threads = threads;
+    const testing::Outcome fast = RunFast(a.n, a.d, options, nullptr, {{}, a.capacity});
+    EXPECT_EQ(fast.words.size(), a.capacity) << threads << " threads";
+    EXPECT_EQ(fast.failure, a.full ? CapacityMessage(a.capacity) : "") << threads << " threads";
+    EXPECT_EQ(WordsHash(fast.words), a.hash) << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, Dense, ::testing::ValuesIn(DenseAnswers),
+                         [](const ::testing::TestParamInfo<DenseAnswer>& info) {
+                           return "N" + std::to_string(info.param.n) + "D" +
+                                  std::to_string(info.param.d);
+                         });
+#endif
+
 }  // namespace
 }  // namespace cdist

@@ -122,6 +122,38 @@ TEST(StartAndCapacity, PastSixtyFiveThousandWordsThreadsMatchOneThread) {
   }
 }
 
+// Dense codes: most candidates are kept, the top of the tree holds most of the code, and each
+// slice goes on from the lists its thread's last one left. The pass compares itself with one
+// thread walking alone never, at every chance, or as it does by default.
+TEST(DenseCodes, ThreadsMatchOneThreadWhereverThePassWalksAlone) {
+  struct Case {
+    std::uint32_t n, d, capacity;
+  };
+#ifdef CD_SANITIZED
+  const Case cases[] = {{16, 3, 3000}, {16, 2, 20000}};
+#else
+  const Case cases[] = {{20, 3, 100000}, {22, 4, 150000}, {20, 2, 300000}, {26, 4, 1u << 19},
+                        {28, 3, 1u << 18}};
+#endif
+  struct Run {
+    unsigned threads;
+    std::uint64_t slice;
+    std::int64_t aloneAfterNs;
+  };
+  for (const Case& c : cases) {
+    const testing::SearchStart start{{}, c.capacity};
+    const Outcome one = RunFast(c.n, c.d, Threads(1), nullptr, start);
+    for (const Run& r : {Run{4, 0, -1}, Run{5, 0, 1}, Run{3, 0, 10'000'000}, Run{6, 300, -1},
+                         Run{2, 50, 1}}) {
+      SearchOptions options = Threads(r.threads, Kernel::Auto, r.slice);
+      options.aloneProbeAfterNs = r.aloneAfterNs;
+      EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, options, nullptr, start)))
+          << "N=" << c.n << " D=" << c.d << " threads " << r.threads << " slice " << r.slice
+          << " alone after " << r.aloneAfterNs << " ns";
+    }
+  }
+}
+
 TEST(Capacity, LimitAtTheSameCandidateOnThreads) {
   struct Case {
     std::uint32_t n, d;
