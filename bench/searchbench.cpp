@@ -31,6 +31,7 @@ struct Case {
 
 // Room enough for the two codes past the window's limit (32757 and 262144 words).
 constexpr std::uint32_t LargeCapacity = 1u << 20;
+constexpr std::uint32_t DenseCapacity = 1u << 22;
 
 constexpr Case Cases[] = {
     {26, 8, true},
@@ -43,6 +44,11 @@ constexpr Case Cases[] = {
     {32, 9, false},
     {24, 4, false, LargeCapacity},
     {32, 8, false, LargeCapacity},
+    // Dense codes, where most candidates are kept and the lists at the top of the tree hold
+    // most of the code.
+    {32, 4, false, DenseCapacity},
+    {28, 3, false, DenseCapacity},
+    {24, 2, false, DenseCapacity},
 };
 
 // The analysis of all pairs of these codes, each a search's result at its capacity.
@@ -89,18 +95,23 @@ std::string CpuModel() {
   return "unknown CPU";
 }
 
+bool IsDigits(const char* text) {
+  return *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
+}
+
 void Usage() {
   std::printf(
       "Usage: codedistance-bench [--no-plain] [--threads K] [--repeat R] [--kernel NAME]\n"
-      "                          [--case N D]...\n"
+      "                          [--case N D [K]]...\n"
       "       codedistance-bench --domain [--from N] [--to N] [--slowest K] [--kernel NAME]\n"
       "  --no-plain   skip the plain search (it takes several minutes)\n"
       "  --threads K  the threads of the parallel runs, 1 to 256 (default: all cores)\n"
       "  --repeat R   time each fast run R times and keep the best, 1 to 1000 (default 1)\n"
       "  --kernel NAME  the fast search's CPU kernel: auto, scalar, avx2 or avx512 (default\n"
       "               auto, the best this machine has)\n"
-      "  --case N D   this case instead of the fixed table, with no analysis (repeatable;\n"
-      "               plain too unless --no-plain)\n"
+      "  --case N D [K]  this case instead of the fixed table, with no analysis, up to K\n"
+      "               words (1 to 67108864, default 16384; repeatable; plain too unless\n"
+      "               --no-plain)\n"
       "  --domain     time the fast search on one thread for every D of every N from --from\n"
       "               to --to (16 and 32) and print the --slowest K pairs (default 10)\n"
       "  --order lex  the numeric-order search instead of the weight order, for --case (its\n"
@@ -192,7 +203,11 @@ int main(int argc, char** argv) {
       } else if (arg == "--case" && i + 2 < argc) {
         const std::uint32_t n = cli::ParseStrictNumber(arg, argv[++i], 1, 32);
         const std::uint32_t d = cli::ParseStrictNumber(arg, argv[++i], 1, n);
-        chosen.push_back({n, d, true});
+        std::uint32_t words = MaxCodeWords;
+        if (i + 1 < argc && IsDigits(argv[i + 1])) {
+          words = cli::ParseStrictNumber(arg, argv[++i], 1, LargestCodeCapacity);
+        }
+        chosen.push_back({n, d, true, words});
       } else {
         Usage();
         return arg == "--help" ? 0 : 2;

@@ -47,6 +47,10 @@ const RefusalCase refusalCases[] = {
     {"case_width_too_wide", {"--case", "33", "9"}, "--case must lie from 1 to 32, not 33"},
     {"order_unknown", {"--domain", "--order", "best"}, "--order must be weight or lex, not 'best'"},
     {"order_lex_without_cases", {"--order", "lex"}, "--order lex needs --case or --domain"},
+    {"case_words_too_many",
+     {"--case", "32", "4", "67108865"},
+     "--case must lie from 1 to 67108864, not 67108865"},
+    {"case_no_words", {"--case", "32", "4", "0"}, "--case must lie from 1 to 67108864, not 0"},
     {"domain_backwards",
      {"--domain", "--from", "30", "--to", "20"},
      "--from 30 lies past --to 20"},
@@ -54,6 +58,18 @@ const RefusalCase refusalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bench, BenchRefusal, ::testing::ValuesIn(refusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A case's word limit ends the search there, on one thread and on several alike.
+TEST(BenchCase, TheWordLimitEndsTheSearch) {
+  test::CliLaunch launch;
+  launch.args = {"--no-plain", "--threads", "3", "--case", "16", "2", "1000", "--case", "8", "4"};
+  launch.timeoutMs = 60000;
+  const test::CliRun run = test::RunCli(launch);
+  EXPECT_EQ(run.exitCode, 0) << test::Describe(run);
+  EXPECT_NE(run.out.find("| 16 | 2 | 1000 | 1000 | full |"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("| 8 | 4 | 16384 | 16 | done |"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Every run gave the same words."), std::string::npos) << run.out;
+}
 
 }  // namespace
 }  // namespace cdist
