@@ -28,11 +28,13 @@
 #include "codeops/decoding.h"
 #include "codeops/exports.h"
 #include "codeops/listing.h"
+#include "codeops/quality.h"
 #include "codeops/transforms.h"
 #include "search/codetable.h"
 #include "search/exception.h"
 #include "search/fastsearch.h"
 #include "search/greedy.h"
+#include "search/lexicode.h"
 #include "search/progress.h"
 
 struct cd_code {
@@ -46,6 +48,7 @@ struct cd_search {
   std::uint32_t distance = 0;
   std::uint32_t maxWords = CD_DEFAULT_MAX_WORDS;
   unsigned threads = 0;
+  long long order = CD_ORDER_WEIGHT;
   std::vector<std::uint32_t> start;
   cd_progress_fn progress = nullptr;
   void* user = nullptr;
@@ -284,6 +287,27 @@ class Ticker {
   bool quit_ = false;
   std::thread thread_;  // last: it starts once the rest is ready
 };
+
+// One search by one order into the code; a stop and the word limit end it with its words.
+cd_status SearchInto(const cd_search& search, long long order, const cdist::ProgressPoll& poll,
+                     cd_code& code, std::string& message) {
+  try {
+    if (order == CD_ORDER_LEX) {
+      cdist::RunLexSearch(code.table, search.bits, search.distance, &poll, search.start);
+    } else {
+      cdist::RunSearch(code.table, search.bits, search.distance, &poll,
+                       EngineOptions(search.threads), search.start);
+    }
+  } catch (const StopSignal&) {
+    message = "Process stopped!";
+    return CD_STOPPED;
+  } catch (const cdist::Exception& e) {
+    if (code.table.count != code.table.capacity) throw;
+    message = e.what();
+    return CD_FULL;
+  }
+  return CD_OK;
+}
 
 void CheckStart(const cd_search& search) {
   for (std::size_t i = 0; i < search.start.size(); ++i)
@@ -530,8 +554,8 @@ cd_status cd_code_report(const cd_code* code, unsigned threads, char** text) {
     std::string report;
     {
       std::lock_guard lock(EngineMutex);
-      report =
-          cdist::AnalysisReport(cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads)));
+      report = cdist::ReportWithQuality(
+          code->table, cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads)));
     }
     *text = CopyOut(report);
     return CD_OK;
@@ -598,8 +622,10 @@ cd_status cd_search_set_threads(cd_search* search, unsigned threads) {
 cd_status cd_search_set_order(cd_search* search, cd_order order) {
   return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
     CheckPointer(search, "search");
-    Check(Raw(order) == CD_ORDER_WEIGHT,
-          "order must be one of cd_order's values, not " + std::to_string(Raw(order)));
+    Check(
+        Raw(order) == CD_ORDER_WEIGHT || Raw(order) == CD_ORDER_LEX || Raw(order) == CD_ORDER_BEST,
+        "order must be one of cd_order's values, not " + std::to_string(Raw(order)));
+    search->order = Raw(order);
     return CD_OK;
   });
 }
@@ -669,17 +695,28 @@ cd_status cd_search_run(cd_search* search, cd_code** out) {
     };
     std::unique_ptr<Ticker> ticker;
     if (search->progress) ticker = std::make_unique<Ticker>(search->pending, search->intervalMs);
-    cd_status status = CD_OK;
-    try {
-      cdist::RunSearch(code->table, search->bits, search->distance, &poll,
-                       EngineOptions(search->threads), search->start);
-    } catch (const StopSignal&) {
-      status = CD_STOPPED;
-      message = "Process stopped!";
-    } catch (const cdist::Exception& e) {
-      if (code->table.count != code->table.capacity) throw;
-      status = CD_FULL;
-      message = e.what();
+    cd_status status;
+    if (search->order != CD_ORDER_BEST) {
+      status = SearchInto(*search, search->order, poll, *code, message);
+    } else {
+      // Both orders; the larger code is kept, the weight order's on a tie.
+      status = SearchInto(*search, CD_ORDER_WEIGHT, poll, *code, message);
+      if (status != CD_STOPPED) {
+        std::unique_ptr<cd_code> lex = NewCode(search->bits, 0);
+        cdist::SetCodeTableCapacity(lex->table, search->maxWords);
+        lex->distance = search->distance;
+        std::string lexMessage;
+        const cd_status lexStatus = SearchInto(*search, CD_ORDER_LEX, poll, *lex, lexMessage);
+        if (lex->table.count > code->table.count) {
+          std::swap(code, lex);
+          status = lexStatus;
+          message = lexMessage;
+        }
+        if (lexStatus == CD_STOPPED) {
+          status = CD_STOPPED;
+          message = lexMessage;
+        }
+      }
     }
     ticker.reset();
     search->pending.store(0, std::memory_order_relaxed);

@@ -21,14 +21,18 @@ class Analysis(TypedDict):
     detects: Optional[int]
     corrects: Optional[int]
     linear: bool
+    dimension: Optional[int]
+    generator: Optional[list[int]]
     weight_distribution: dict[int, int]
     distance_distribution: dict[int, int]
+    best_known: Union[int, str, None]
+    share_of_best_known: Optional[str]
 
 def greedy(
     bits: int,
     distance: int,
     *,
-    order: Literal["weight"] = "weight",
+    order: Literal["weight", "lex", "best"] = "weight",
     max_words: int = 16384,
     start: Optional[Words] = None,
     threads: Optional[int] = None,

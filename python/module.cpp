@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -228,8 +229,16 @@ py::array_t<std::uint32_t> Greedy(py::handle bits, py::handle distance, py::hand
   const auto d = static_cast<std::uint32_t>(Integer(distance, "distance", 1, n));
   if (!py::isinstance<py::str>(order))
     throw py::type_error("order must be a string, not " + TypeName(order));
-  if (std::string(py::str(order)) != "weight")
-    throw py::value_error("order must be weight, not '" + std::string(py::str(order)) + "'");
+  const std::string orderName = Text(order);
+  cd_order searchOrder;
+  if (orderName == "weight")
+    searchOrder = CD_ORDER_WEIGHT;
+  else if (orderName == "lex")
+    searchOrder = CD_ORDER_LEX;
+  else if (orderName == "best")
+    searchOrder = CD_ORDER_BEST;
+  else
+    throw py::value_error("order must be weight, lex or best, not '" + orderName + "'");
   const auto limit = static_cast<std::uint32_t>(Integer(maxWords, "max_words", 1, CD_MAX_WORDS));
   std::vector<std::uint32_t> startWords;
   if (!start.is_none()) startWords = Words(start, "start", "the start word", n);
@@ -244,6 +253,7 @@ py::array_t<std::uint32_t> Greedy(py::handle bits, py::handle distance, py::hand
   SearchPtr search(handle);
   Check(cd_search_set_max_words(search.get(), limit));
   Check(cd_search_set_threads(search.get(), threadCount));
+  Check(cd_search_set_order(search.get(), searchOrder));
   Check(cd_search_set_start(search.get(), startWords.data(), startWords.size()));
   SearchState state;
   state.progress = py::reinterpret_borrow<py::object>(progress);
@@ -265,39 +275,71 @@ py::array_t<std::uint32_t> Greedy(py::handle bits, py::handle distance, py::hand
   return ToArray(code.get());
 }
 
+// One value of the report: "-" is None, yes and no are bools, "a:b c:d" a dict, "a b" a tuple
+// (closest pair) or a list (generator), a number an int; anything else stays text.
+py::object ReportValue(const std::string& key, const std::string& text) {
+  if (text == "-") return py::none();
+  if (text == "yes" || text == "no") return py::bool_(text == "yes");
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) parts.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  auto number = [](const std::string& part) -> std::optional<unsigned long long> {
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return {};
+    return std::stoull(part);
+  };
+  if (key.find("distribution") != std::string::npos) {
+    py::dict counts;
+    for (const std::string& part : parts) {
+      const std::size_t colon = part.find(':');
+      const auto value = number(part.substr(0, colon));
+      const auto count = colon == std::string::npos ? std::nullopt : number(part.substr(colon + 1));
+      if (!value || !count) return py::str(text);
+      counts[py::int_(*value)] = py::int_(*count);
+    }
+    return counts;
+  }
+  py::list values;
+  for (const std::string& part : parts) {
+    const auto value = number(part);
+    if (!value) return py::str(text);
+    values.append(py::int_(*value));
+  }
+  if (values.size() == 1 && key != "generator") return values[0];
+  if (key == "closest pair") return py::tuple(values);
+  return values;
+}
+
 py::dict Analyse(py::handle words, py::handle bits, py::handle threads) {
   CodePtr code = MakeCode(words, bits);
   unsigned threadCount = 0;
   if (!threads.is_none())
     threadCount = static_cast<unsigned>(Integer(threads, "threads", 1, CD_MAX_THREADS));
-  cd_analysis analysis{};
+  char* text = nullptr;
   cd_status status;
   {
     py::gil_scoped_release released;
-    status = cd_code_analyse(code.get(), threadCount, &analysis);
+    status = cd_code_report(code.get(), threadCount, &text);
   }
   Check(status);
-  py::dict report;
-  report["bits"] = analysis.bits;
-  report["words"] = analysis.words;
-  report["duplicates"] = analysis.duplicates;
-  const bool has = analysis.has_minimum_distance != 0;
-  const std::uint32_t d = analysis.minimum_distance;
-  report["minimum_distance"] = has ? py::object(py::int_(d)) : py::none();
-  report["closest_pair"] =
-      has ? py::object(py::make_tuple(analysis.closest_first, analysis.closest_second))
-          : py::none();
-  report["detects"] = has ? py::object(py::int_(d - 1)) : py::none();
-  report["corrects"] = has ? py::object(py::int_((d - 1) / 2)) : py::none();
-  report["linear"] = analysis.linear != 0;
-  py::dict weights, distances;
-  for (int k = 0; k <= 32; ++k) {
-    if (analysis.weights[k] != 0) weights[py::int_(k)] = analysis.weights[k];
-    if (analysis.distances[k] != 0) distances[py::int_(k)] = analysis.distances[k];
+  const std::string report(text);
+  cd_free(text);
+  // The report's own keys, blanks as underscores.
+  py::dict result;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t end = std::min(report.find('\n', at), report.size());
+    const std::string line = report.substr(at, end - at);
+    at = end + 1;
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    const py::object value = ReportValue(key, line.substr(colon + 2));
+    std::replace(key.begin(), key.end(), ' ', '_');
+    result[py::str(key)] = value;
   }
-  report["weight_distribution"] = weights;
-  report["distance_distribution"] = distances;
-  return report;
+  return result;
 }
 
 py::tuple Read(py::handle path, py::handle format, py::handle bits) {
@@ -420,17 +462,21 @@ PYBIND11_MODULE(codedistance, m) {
         "The greedy code of bits-wide words (1 to 32) at minimal distance (1 to bits): the\n"
         "start words (default: 0), then every word of weight distance, distance + 1, ..., bits\n"
         "in combination order, each kept when it lies at distance or more from all kept so\n"
-        "far. At most max_words words (1 to 2**26); reaching them gives a RuntimeWarning and\n"
+        "far; order='lex' visits every word in numeric order instead (the lexicographic\n"
+        "code), 'best' does both and keeps the larger (the weight order's on a tie).\n"
+        "At most max_words words (1 to 2**26); reaching them gives a RuntimeWarning and\n"
         "the words found. threads: 1 to 256 (default: every core). progress, if given, is\n"
         "called about once a second as progress(seconds, weight, count). Ctrl-C stops the\n"
         "search with KeyboardInterrupt; what progress raises stops it too.");
   m.def("analyse", &Analyse, py::arg("words"), py::arg("bits") = py::none(), py::kw_only(),
         py::arg("threads") = py::none(),
         "analyse(words, bits=None, *, threads=None) -> dict\n\n"
-        "The command line's report on a code as a dict: bits, words, duplicates,\n"
-        "minimum_distance, closest_pair, detects, corrects (None with fewer than two distinct\n"
-        "words), linear, weight_distribution and distance_distribution ({value: count}).\n"
-        "bits defaults to the smallest width that holds every word.");
+        "The command line's report on a code as a dict, its keys with underscores for blanks:\n"
+        "bits, words, duplicates, minimum_distance, closest_pair (a pair of words), detects,\n"
+        "corrects (None with fewer than two distinct words), linear, dimension and generator\n"
+        "(of a linear code), weight_distribution and distance_distribution ({value: count}),\n"
+        "best_known (an int, or text 'L-U') and share_of_best_known (text: '100.0%'). bits\n"
+        "defaults to the smallest width that holds every word.");
   m.def("read", &Read, py::arg("path"), py::arg("format") = py::none(), py::kw_only(),
         py::arg("bits") = py::none(),
         "read(path, format=None, *, bits=None) -> (numpy.ndarray[uint32], int)\n\n"

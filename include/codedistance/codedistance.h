@@ -139,8 +139,8 @@ typedef struct cd_analysis {
 
 /* threads: 0 for every core, else 1 to 256. */
 CD_API cd_status cd_code_analyse(const cd_code* code, unsigned threads, cd_analysis* out);
-/* The command line's report, one "key: value" line each, in a string to give back with
- * cd_free. */
+/* The command line's report, one "key: value" line each (with the dimension and generator of
+ * a linear code and the best known bounds), in a string to give back with cd_free. */
 CD_API cd_status cd_code_report(const cd_code* code, unsigned threads, char** text);
 
 /* ---- Decoding ---- */
@@ -178,7 +178,9 @@ CD_API cd_status cd_search_set_max_words(cd_search* search, uint32_t max_words);
 CD_API cd_status cd_search_set_threads(cd_search* search, unsigned threads);     /* 0: every core */
 /* The order in which candidates are visited. */
 typedef enum cd_order {
-  CD_ORDER_WEIGHT = 0 /* 0, then every word of weight distance, distance + 1, ..., bits */
+  CD_ORDER_WEIGHT = 0, /* 0, then every word of weight distance, distance + 1, ..., bits */
+  CD_ORDER_LEX = 1,    /* every word in numeric order: the lexicographic code */
+  CD_ORDER_BEST = 2    /* both, keeping the larger code (the weight order's on a tie) */
 } cd_order;
 CD_API cd_status cd_search_set_order(cd_search* search, cd_order order);
 /* The words the search begins with, in order, instead of 0; they must fit in bits and lie at

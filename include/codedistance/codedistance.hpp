@@ -54,7 +54,7 @@ enum class Form {
   Json = CD_FORM_JSON,  // written only
   C = CD_FORM_C         // written only
 };
-enum class Order { Weight = CD_ORDER_WEIGHT };
+enum class Order { Weight = CD_ORDER_WEIGHT, Lex = CD_ORDER_LEX, Best = CD_ORDER_BEST };
 
 using Analysis = cd_analysis;
 using Nearest = cd_nearest;

@@ -17,10 +17,12 @@
 #include "codeops/decoding.h"
 #include "codeops/exports.h"
 #include "codeops/listing.h"
+#include "codeops/quality.h"
 #include "codeops/transforms.h"
 #include "search/codetable.h"
 #include "search/exception.h"
 #include "search/greedy.h"
+#include "search/lexicode.h"
 
 namespace {
 
@@ -77,6 +79,22 @@ TEST(Api, SearchesGiveTheEnginesWordsAndSayHowTheyEnded) {
     codedistance::SearchResult result = Search(c.bits, c.distance, options).run();
     EXPECT_EQ(result.end, c.end);
     EXPECT_EQ(Words(result.code), EngineWords(c.bits, c.distance, c.start, c.maxWords));
+  }
+}
+
+TEST(Api, TheNumericOrderIsTheLexicographicCodeAndBestKeepsTheLarger) {
+  for (const auto [n, d] : {std::pair{9u, 3u}, std::pair{12u, 4u}, std::pair{7u, 2u}}) {
+    SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(d));
+    auto lexTable = std::make_unique<cdist::CodeTable>();
+    cdist::RunPlainLexSearch(*lexTable, n, d);
+    const std::vector<std::uint32_t> lex(lexTable->words, lexTable->words + lexTable->count);
+    SearchOptions options;
+    options.order = codedistance::Order::Lex;
+    EXPECT_EQ(Words(codedistance::greedy(n, d, options)), lex);
+    const std::vector<std::uint32_t> weight = EngineWords(n, d);
+    options.order = codedistance::Order::Best;
+    EXPECT_EQ(Words(codedistance::greedy(n, d, options)),
+              lex.size() > weight.size() ? lex : weight);
   }
 }
 
@@ -221,7 +239,8 @@ TEST(Api, AnalysisIsTheCommandLinesReport) {
   auto table = std::make_unique<cdist::CodeTable>();
   cdist::RunSearch(*table, 8, 4);
   EXPECT_EQ(code.report(1),
-            cdist::AnalysisReport(cdist::AnalyseCode(*table, nullptr, cdist::SearchOptions{})));
+            cdist::ReportWithQuality(*table,
+                                     cdist::AnalyseCode(*table, nullptr, cdist::SearchOptions{})));
 }
 
 TEST(Api, FailuresThrowTheStatusAndTheMessage) {

@@ -35,6 +35,8 @@ def test_greedy_gives_the_known_codes():
     (["--bits", "24", "--distance", "8"], {}),
     (["--bits", "14", "--distance", "3", "--max-words", "300"], {"max_words": 300}),
     (["--bits", "12", "--distance", "4", "--threads", "1"], {"threads": 1}),
+    (["--bits", "14", "--distance", "4", "--order", "lex"], {"order": "lex"}),
+    (["--bits", "9", "--distance", "3", "--order", "best"], {"order": "best"}),
 ])
 def test_greedy_equals_the_command_line(args, kwargs, recwarn):
     bits, distance = int(args[1]), int(args[3])
@@ -60,7 +62,8 @@ def test_start_words_and_the_word_limit():
     (lambda: cd.greedy(8, 4, max_words=0), ValueError,
      "max_words must lie from 1 to 67108864, not 0"),
     (lambda: cd.greedy(8, 4, threads=0), ValueError, "threads must lie from 1 to 256, not 0"),
-    (lambda: cd.greedy(8, 4, order="lexicographic"), ValueError, "order must be weight"),
+    (lambda: cd.greedy(8, 4, order="lexicographic"), ValueError,
+     "order must be weight, lex or best, not 'lexicographic'"),
     (lambda: cd.greedy(8, 4, progress=5), TypeError, "progress must be callable"),
     (lambda: cd.greedy(8, 4, start=[0, 3]), ValueError,
      "the start words 0 and 3 lie at distance 2, closer than 4"),
@@ -161,10 +164,16 @@ def test_analyse_has_the_reports_keys():
     report = cd.analyse(cd.greedy(8, 4))
     assert report == {
         "bits": 8, "words": 16, "duplicates": 0, "minimum_distance": 4, "closest_pair": (0, 15),
-        "detects": 3, "corrects": 1, "linear": True,
+        "detects": 3, "corrects": 1, "linear": True, "dimension": 4,
+        "generator": [15, 51, 85, 150],
         "weight_distribution": {0: 1, 4: 14, 8: 1},
         "distance_distribution": {4: 112, 8: 8},
+        "best_known": 16, "share_of_best_known": "100.0%",
     }
+    if CLI is not None:
+        lines = subprocess.run([CLI, "--bits", "8", "--distance", "4", "--analyse", "--quiet"],
+                               capture_output=True, text=True, check=True).stdout.splitlines()
+        assert list(report) == [line.split(": ")[0].replace(" ", "_") for line in lines]
     empty = cd.analyse([], bits=5)
     assert empty["minimum_distance"] is None and empty["words"] == 0
 
