@@ -32,7 +32,7 @@ class FarWordWalk {
   // Over the words of n bits with 0 at every bit of zeros, far means at distance d or more.
   // One walk serves many runs, so that its lists are allocated once.
   FarWordWalk(std::uint32_t n, std::uint32_t d, std::uint32_t zeros, const ProgressPoll* poll)
-      : n_(n), d_(d), zeros_(zeros), poll_(poll), levels_(n + 1) {}
+      : n_(n), d_(d), zeros_(zeros), poll_(poll), levels_(n + 1), sizes_(n + 1) {}
 
   // The smallest far word from `from` on; the progress line shows width and count.
   std::optional<std::uint32_t> Run(std::span<const std::uint32_t> words, std::uint64_t from,
@@ -41,10 +41,18 @@ class FarWordWalk {
     width_ = width;
     count_ = count;
     if (from_ >= Space(n_)) return std::nullopt;
+    // Each level holds at most the words of the level above.
+    for (std::vector<Entry>& level : levels_) {
+      if (level.size() < words.size()) level.resize(words.size());
+    }
+    const std::uint32_t mask = static_cast<std::uint32_t>(Space(n_) - 1);
+    const auto open = static_cast<std::uint32_t>(std::popcount(mask & ~zeros_));
     std::vector<Entry>& root = levels_[n_];
-    root.clear();
-    root.reserve(words.size());
-    for (std::uint32_t word : words) root.push_back({word, 0});
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const auto forced = static_cast<std::uint32_t>(std::popcount(words[i] & zeros_ & mask));
+      root[i] = {words[i], 0, open + forced};
+    }
+    sizes_[n_] = words.size();
     if (Descend(n_, 0, true)) return found_;
     return std::nullopt;
   }
@@ -53,6 +61,8 @@ class FarWordWalk {
   struct Entry {
     std::uint32_t word;
     std::uint32_t distance;  // over the fixed bits
+    // The most it can reach: its distance, every open bit below, and each forced 0 under a 1.
+    std::uint32_t reach;
   };
 
   bool Descend(std::uint32_t free, std::uint32_t prefix, bool tight) {
@@ -64,29 +74,32 @@ class FarWordWalk {
     const std::uint32_t pos = free - 1;
     const std::uint32_t fromBit = static_cast<std::uint32_t>(from_ >> pos) & 1u;
     const std::uint32_t lowMask = (std::uint32_t{1} << pos) - 1u;
-    const std::uint32_t zerosBelow = zeros_ & lowMask;
-    const auto freeBelow = static_cast<std::uint32_t>(std::popcount(lowMask & ~zeros_));
-    const std::uint32_t highest = (zeros_ >> pos) & 1u ? 0 : 1;
+    const bool forced = (zeros_ >> pos) & 1u;
+    const std::uint32_t highest = forced ? 0 : 1;
     for (std::uint32_t bit = tight ? fromBit : 0; bit <= highest; ++bit) {
-      const std::vector<Entry>& list = levels_[free];
-      std::vector<Entry>& next = levels_[pos];
-      next.clear();
+      const Entry* list = levels_[free].data();
+      const std::size_t size = sizes_[free];
+      Entry* next = levels_[pos].data();
+      std::size_t kept = 0;
       bool dead = false;
-      for (const Entry& e : list) {
-        const std::uint32_t distance = e.distance + (((e.word >> pos) & 1u) != bit ? 1u : 0u);
+      for (std::size_t i = 0; i < size; ++i) {
+        const Entry& e = list[i];
+        const std::uint32_t differs = ((e.word >> pos) & 1u) != bit ? 1u : 0u;
+        const std::uint32_t distance = e.distance + differs;
         if (distance >= d_) continue;
-        // What the free bits below can add: every open one, and each forced 0 under a 1.
-        if (distance + freeBelow + static_cast<std::uint32_t>(std::popcount(e.word & zerosBelow)) <
-            d_) {
+        // An open bit fixed the same as the word's loses its one; a forced 0 was counted as is.
+        const std::uint32_t reach = forced ? e.reach : e.reach - 1 + differs;
+        if (reach < d_) {
           dead = true;
           break;
         }
-        next.push_back({e.word, distance});
+        next[kept++] = {e.word, distance, reach};
       }
-      if (dead || !AverageCanReach(next, pos)) continue;
+      sizes_[pos] = kept;
+      if (dead || !AverageCanReach(next, kept, pos)) continue;
       const std::uint32_t fixed = prefix | (bit << pos);
       const bool stillTight = tight && bit == fromBit;
-      if (next.empty()) {
+      if (kept == 0) {
         found_ = fixed | (stillTight ? static_cast<std::uint32_t>(from_) & lowMask : 0u);
         return true;
       }
@@ -100,26 +113,41 @@ class FarWordWalk {
   // that is less than d for each on average, one of them stays closer than d (the averaging
   // argument of Plotkin's bound). It costs a pass over the words per free bit, so only short
   // lists take it, where it prunes the most.
-  bool AverageCanReach(const std::vector<Entry>& list, std::uint32_t free) const {
-    const std::size_t size = list.size();
+  bool AverageCanReach(const Entry* list, std::size_t size, std::uint32_t free) const {
     if (size < 2 || size * free > MaxAveragingWork) return true;
+    // The ones of each free bit over the words, counted in bit planes: plane j holds bit j of
+    // every bit's count, and a word is added with its carries rippling up.
+    std::uint32_t planes[PlaneCount] = {};
+    const std::uint32_t low = (std::uint32_t{1} << free) - 1u;
     std::uint64_t sum = 0;
-    for (const Entry& e : list) sum += e.distance;
+    for (std::size_t k = 0; k < size; ++k) {
+      sum += list[k].distance;
+      std::uint32_t carry = list[k].word & low;
+      for (std::uint32_t j = 0; carry != 0; ++j) {
+        const std::uint32_t next = planes[j] & carry;
+        planes[j] ^= carry;
+        carry = next;
+      }
+    }
+    const auto used = static_cast<std::uint32_t>(std::bit_width(size));
     for (std::uint32_t i = 0; i < free; ++i) {
       std::uint64_t ones = 0;
-      for (const Entry& e : list) ones += (e.word >> i) & 1u;
+      for (std::uint32_t j = 0; j < used; ++j) ones |= std::uint64_t{(planes[j] >> i) & 1u} << j;
       sum += (zeros_ >> i) & 1u ? ones : ones > size - ones ? ones : size - ones;
     }
     return sum >= std::uint64_t{d_} * size;
   }
 
   static constexpr std::size_t MaxAveragingWork = 1u << 14;
+  // Enough for a count of MaxAveragingWork words.
+  static constexpr std::uint32_t PlaneCount = 15;
 
   std::uint32_t n_, d_, zeros_;
   const ProgressPoll* poll_;
   std::uint64_t from_ = 0;
   std::uint32_t width_ = 0, count_ = 0;
   std::vector<std::vector<Entry>> levels_;
+  std::vector<std::size_t> sizes_;
   std::uint32_t found_ = 0;
 };
 
