@@ -50,6 +50,9 @@ bool SurvivorsApart(const PassShape& shape) { return shape.d <= 2; }
 constexpr auto PollWait = std::chrono::milliseconds(5);
 // How long one thread walks on its own when the parallel pass compares itself with it.
 constexpr std::int64_t AloneProbeNs = 2'000'000;
+// About the most that the lists of the other threads' walkers may take together: a search of
+// 2^26 words must fit in 4 GiB.
+constexpr std::size_t ParallelListBytes = std::size_t{1} << 30;
 
 std::int64_t Nanoseconds(Clock::duration d) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
@@ -542,11 +545,17 @@ void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
   LentWalker mine;
   const Lead lead = SequentialPass(*mine, table, shape, kernel, poll, options, parallel);
   if (lead.rank >= shape.total) return;
+  // Each walker's lists hold about what the calling thread's hold after its lead: in a dense
+  // code of millions of words, the top lists take most of the code each. One other thread
+  // at least, so that the pass can still compare itself with one thread walking alone.
+  const std::size_t each = std::max<std::size_t>(1, (*mine).walker.Footprint());
+  const unsigned helpers = static_cast<unsigned>(
+      std::clamp<std::size_t>(ParallelListBytes / each, 1, threads - 1));
   // The pool and the slots serve one parallel pass at a time.
   static std::mutex parallelPasses;
   std::lock_guard<std::mutex> lock(parallelPasses);
-  ParallelPass pass(table, shape, kernel, poll, options, threads, lead);
-  pass.Run(threads - 1, *mine);
+  ParallelPass pass(table, shape, kernel, poll, options, helpers + 1, lead);
+  pass.Run(helpers, *mine);
 }
 
 }  // namespace cdist

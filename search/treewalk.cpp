@@ -364,6 +364,12 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   }
 }
 
+std::size_t TreeWalker::Footprint() const {
+  std::size_t words = scratch_.capacity;
+  for (const Buffer& list : lists_) words += list.capacity;
+  return words * sizeof(std::uint32_t);
+}
+
 void TreeWalker::Buffer::Grow(std::size_t size, std::size_t keep) {
   capacity = std::max(2 * capacity, size);
   auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);

@@ -172,6 +172,8 @@ class TreeWalker {
   // Adds the words words[from, to) that were accepted since.
   void Extend(const std::uint32_t* words, std::uint32_t from, std::uint32_t to);
   std::uint32_t WordsSeen() const { return seen_; }
+  // The bytes its lists and the exact test's room take now.
+  std::size_t Footprint() const;
 
   // What the gates have learned so far, for another walker of the same pass to go on from.
   const WalkRecord& Record() const { return record_; }
