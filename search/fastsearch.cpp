@@ -535,7 +535,8 @@ class ParallelPass {
 
 void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                            const ProgressPoll* poll, const SearchOptions& options) {
-  const PassShape shape = MakePassShape(table.width, w, d);
+  PassShape shape = MakePassShape(table.width, w, d);
+  if (!options.filter.excluded.empty()) shape.excluded = &options.filter.excluded;
   const KernelOps& kernel = KernelFor(options.kernel);
   const unsigned threads =
       std::min(options.threads == 0 ? AllCores() : options.threads, MaxSearchThreads);

@@ -23,7 +23,7 @@ std::uint32_t PositionMasks[32];
 }  // namespace
 
 void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
-                            const ProgressPoll* poll) {
+                            const ProgressPoll* poll, const CandidateFilter* filter) {
   const std::uint32_t n = table.width;
   for (std::int32_t k = static_cast<std::int32_t>(w) - 1; k >= 0; --k) PositionMasks[k] = 1u << k;
   for (;;) {
@@ -37,7 +37,7 @@ void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
         break;
       }
     }
-    if (accepted) AppendCodeWord(table, x);
+    if (accepted && !(filter != nullptr && filter->Excludes(x))) AppendCodeWord(table, x);
     if (ProgressDue(poll)) RunProgressPoll(*poll, w, table.count);
 
     std::uint32_t limit = 1u << (n - 1);
@@ -69,11 +69,14 @@ bool EvenWeight(std::uint32_t word) {
 // The loop both searches share; only the plain one never takes the odd-weight shortcut.
 template <typename Pass>
 void WeightClassLoop(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
-                     bool skipOddWeights, Pass pass) {
+                     bool skipOddWeights, const CandidateFilter& filter, Pass pass) {
   const std::uint32_t n = table.width;
+  const std::uint32_t low = filter.minWeight;
+  const std::uint32_t high = std::min(filter.maxWeight, n);
   bool zeroHeld =
       std::find(table.words, table.words + table.count, 0u) != table.words + table.count;
-  if (!zeroHeld) {
+  const bool zeroCandidate = !zeroHeld && low == 0 && !filter.Excludes(0);
+  if (zeroCandidate) {
     bool accepted = true;
     for (std::uint32_t i = table.count; i-- > 0;) {
       if (CodeDistance(table.words[i], 0) < d) {
@@ -84,16 +87,28 @@ void WeightClassLoop(CodeTable& table, std::uint32_t d, const ProgressPoll* poll
     if (accepted) AppendCodeWord(table, 0);
     zeroHeld = accepted;
   }
+  const std::uint32_t first = std::max(low, zeroHeld ? d : 1u);
+  // The weights that hold an excluded word: a pass over one of them leaves that word out.
+  std::uint64_t excludedWeights = 0;
+  for (std::uint32_t word : filter.excluded)
+    excludedWeights |= std::uint64_t{1} << std::popcount(word);
+  // Whether every word of weight v is held or lies closer than d to a word held: 0 held and
+  // v < d, or every word of weight v was a candidate (0 tried, or the pass over v ran) and
+  // none of them was excluded.
+  auto covered = [&](std::uint32_t v) {
+    if (zeroHeld && v < d) return true;
+    if ((excludedWeights >> v & 1u) != 0) return false;
+    return v == 0 ? zeroCandidate : v >= first;
+  };
   // The shortcut: with d even, a pass of odd weight w accepts nothing while every word held
-  // has even weight. Every word x' of weight w - 1 is held or lies closer than d to a word
-  // held: the pass before saw it, or x' = 0 was the first candidate, or 0 is held and w - 1 < d.
-  // A candidate x less one of its positions is such an x'. Held, it lies at distance 1 from x;
-  // otherwise the word closer than d to it lies at an even distance, so at most d - 2, and at
-  // most d - 1 from x. The weights are checked here, word by word, never assumed.
+  // has even weight and every word x' of weight w - 1 is covered as above. A candidate x less
+  // one of its positions is such an x'. Held, it lies at distance 1 from x; otherwise the word
+  // closer than d to it lies at an even distance, so at most d - 2, and at most d - 1 from x.
+  // The weights are checked here, word by word, never assumed.
   bool evenOnly = std::all_of(table.words, table.words + table.count, EvenWeight);
   std::uint32_t checked = table.count;
-  for (std::uint32_t w = zeroHeld ? d : 1; w <= n; ++w) {
-    if (skipOddWeights && d % 2 == 0 && w % 2 == 1 && evenOnly) {
+  for (std::uint32_t w = first; w <= high; ++w) {
+    if (skipOddWeights && d % 2 == 0 && w % 2 == 1 && evenOnly && covered(w - 1)) {
       if (ProgressDue(poll)) RunProgressPoll(*poll, w, table.count);
       continue;
     }
@@ -119,14 +134,19 @@ void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* 
 void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
                          const SearchOptions& options) {
   WeightClassLoop(
-      table, d, poll, true,
+      table, d, poll, true, options.filter,
       [&options](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {
         FastSearchWeightClass(t, w, dd, p, options);
       });
 }
 
-void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll) {
-  WeightClassLoop(table, d, poll, false, PlainSearchWeightClass);
+void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
+                              const CandidateFilter& filter) {
+  WeightClassLoop(
+      table, d, poll, false, filter,
+      [&filter](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {
+        PlainSearchWeightClass(t, w, dd, p, &filter);
+      });
 }
 
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll) {
@@ -140,9 +160,9 @@ void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const Progres
 }
 
 void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
-                    std::span<const std::uint32_t> start) {
+                    std::span<const std::uint32_t> start, const CandidateFilter& filter) {
   StartTable(table, n, start);
-  PlainSearchWeightClasses(table, d, poll);
+  PlainSearchWeightClasses(table, d, poll, filter);
 }
 
 }  // namespace cdist

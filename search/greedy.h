@@ -1,10 +1,12 @@
 // @brief The greedy search by weight classes: the plain reference and the entry points.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "search/codetable.h"
 #include "search/progress.h"
@@ -16,6 +18,18 @@ namespace cdist {
 // the CPU lacks falls back to the best one it has (Avx512 to Avx2 to Scalar), with the same
 // results; AvailableKernels() in search/kernels.h tells which ones really run.
 enum class Kernel { Auto, Scalar, Avx2, Avx512 };
+
+// The candidates a search may take at all, whatever their distance: those whose weight lies
+// from minWeight to maxWeight, and none of `excluded`. The start words are kept as given.
+struct CandidateFilter {
+  std::uint32_t minWeight = 0;
+  std::uint32_t maxWeight = 32;
+  std::vector<std::uint32_t> excluded;  // ascending, each once
+
+  bool Excludes(std::uint32_t word) const {
+    return std::binary_search(excluded.begin(), excluded.end(), word);
+  }
+};
 
 struct SearchOptions {
   unsigned threads = 0;  // 0: every core; at most MaxSearchThreads (search/fastsearch.h) run
@@ -29,6 +43,7 @@ struct SearchOptions {
   std::int64_t aloneProbeAfterNs = 10'000'000;
   // How the walk prunes; the words never depend on it.
   WalkTuning walk;
+  CandidateFilter filter;
 };
 
 // Settings of SearchWeightClasses and RunSearch for the rest of the program run; set them
@@ -40,14 +55,16 @@ SearchOptions GetSearchOptions();
 // classes 1, 2, ..., N in combination order, each candidate kept when it lies at distance d or
 // more from every word the table holds. With 0 in the table the weights below d are passed
 // over, as every word of theirs lies closer than d to it: after ResetCodeTable that is the
-// passes w = d .. N and nothing else. Needs BuildBitCountTable(). Throws the capacity failure
-// or whatever the poll's pump throws; the table keeps what it has.
+// passes w = d .. N and nothing else. The options' filter narrows the candidates (0 only when
+// its weights start at 0). Needs BuildBitCountTable(). Throws the capacity failure or whatever
+// the poll's pump throws; the table keeps what it has.
 void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll = nullptr);
 void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
                          const SearchOptions& options);
 // The same with the plain pass, step for step the reference: the tests' oracle.
 void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d,
-                              const ProgressPoll* poll = nullptr);
+                              const ProgressPoll* poll = nullptr,
+                              const CandidateFilter& filter = {});
 
 // The first two start words, by position, that lie closer than d to each other, if any: the
 // first word with a closer one before it, and the first such one. Words of n bits, on the
@@ -68,6 +85,7 @@ void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
                const SearchOptions& options, std::span<const std::uint32_t> start = {});
 void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
-                    const ProgressPoll* poll = nullptr, std::span<const std::uint32_t> start = {});
+                    const ProgressPoll* poll = nullptr, std::span<const std::uint32_t> start = {},
+                    const CandidateFilter& filter = {});
 
 }  // namespace cdist

@@ -551,7 +551,7 @@ bool TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
   const std::uint32_t since = TableCount();
   for (; open != 0; open &= open - 1) {
     const std::uint32_t leaf = prefix | (open & (0u - open));
-    if (NearNewWords(leaf, since)) continue;
+    if (NearNewWords(leaf, since) || Excluded(leaf)) continue;
     if (!Emit(leaf, listDepth)) return false;
     // Its leaves lie at distance 2 from one another: above that, the first accepted one
     // rejects the others.
@@ -602,7 +602,9 @@ bool TreeWalker::LeaveOneOut(std::uint32_t depth, std::uint32_t all, std::uint32
     const std::uint32_t leaf = all & ~(0x80000000u >> std::countl_zero(open));
     // The kernel's word on what may be left out is trusted for speed, not for the result.
     work_ += size;
-    if (kernel_->anyCloser(list, size, leaf, shape_.d) || NearNewWords(leaf, since)) continue;
+    if (kernel_->anyCloser(list, size, leaf, shape_.d) || NearNewWords(leaf, since) ||
+          Excluded(leaf))
+        continue;
     if (!Emit(leaf, depth)) return false;
     // Its leaves lie at distance 2 from one another: above that, the first accepted one
     // rejects the others.
@@ -646,7 +648,9 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uin
       b &= ~(1u << lowB);
       const std::uint32_t leaf = all & ~(1u << lowA) & ~(1u << lowB);
       work_ += size;
-      if (kernel_->anyCloser(list, size, leaf, shape_.d) || NearNewWords(leaf, since)) continue;
+      if (kernel_->anyCloser(list, size, leaf, shape_.d) || NearNewWords(leaf, since) ||
+          Excluded(leaf))
+        continue;
       if (!Emit(leaf, depth)) return false;
       // Its leaves lie at distance 2 or 4 from one another: above that, the first accepted
       // one rejects the others.
@@ -678,7 +682,7 @@ bool TreeWalker::ListOpen(const Child& c, const std::uint32_t* sets, std::int32_
 bool TreeWalker::HandOutListed(std::uint32_t depth) {
   const std::uint32_t since = TableCount();
   for (std::uint32_t k = 0; k < listedCount_; ++k) {
-    if (NearNewWords(listed_[k], since)) continue;
+    if (NearNewWords(listed_[k], since) || Excluded(listed_[k])) continue;
     if (!Emit(listed_[k], depth)) return false;
   }
   return true;
@@ -697,7 +701,7 @@ bool TreeWalker::SingleLeaf(std::uint32_t depth, std::uint32_t leaf) {
     }
   }
   work_ += size;
-  return Emit(leaf, depth);
+  return Excluded(leaf) || Emit(leaf, depth);
 }
 
 std::uint32_t TreeWalker::TableCount() const {

@@ -54,6 +54,8 @@ struct PassShape {
   std::uint32_t w = 0;
   std::uint32_t d = 0;
   std::uint64_t total = 0;  // C(n, w) candidates
+  // Candidates never taken, ascending (CandidateFilter::excluded); none when null.
+  const std::vector<std::uint32_t>* excluded = nullptr;
 };
 
 PassShape MakePassShape(std::uint32_t n, std::uint32_t w, std::uint32_t d);
@@ -262,6 +264,12 @@ class TreeWalker {
   void TakeInPublished(std::uint32_t depth, std::uint32_t through);
   // Hands a leaf no word rejects to the output; false when the survivors are full.
   bool Emit(std::uint32_t x, std::uint32_t listDepth);
+  // A leaf the pass must never take: the enumerators pass it over before Emit, so that what
+  // they know of the first accepted leaf holds only for a leaf really accepted.
+  bool Excluded(std::uint32_t x) const {
+    return shape_.excluded != nullptr &&
+           std::binary_search(shape_.excluded->begin(), shape_.excluded->end(), x);
+  }
   // The words the lists have taken in: the table's count in accept mode.
   std::uint32_t TableCount() const;
   // How many nodes of the last walk's path the walk that begins at begin_ can go on from,

@@ -12,8 +12,10 @@ namespace cdist {
 
 // The words of weight w in combination order, step for step the reference algorithm: newest
 // accepted word first, table distance, a poll after every candidate. Needs BuildBitCountTable().
+// With a filter its excluded words are never accepted.
 void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
-                            const ProgressPoll* poll = nullptr);
+                            const ProgressPoll* poll = nullptr,
+                            const CandidateFilter* filter = nullptr);
 
 // Exactly the words of PlainSearchWeightClass on the same table, in the same order, and the
 // capacity failure at the same candidate, whatever the table holds. It polls between slices
