@@ -23,11 +23,14 @@
 #include "cli/questions.h"
 #include "cli/steps.h"
 #include "cli/stopsignal.h"
+#include "cli/wordfiles.h"
 #include "codeops/analysis.h"
 #include "codeops/availablememory.h"
 #include "codeops/bounds.h"
 #include "codeops/codefile.h"
 #include "codeops/codereader.h"
+#include "codeops/decoding.h"
+#include "codeops/exports.h"
 #include "codeops/quality.h"
 #include "search/exception.h"
 #include "search/greedy.h"
@@ -199,18 +202,27 @@ int AnswerQuestion(cdist::cli::Options& options, cdist::CodeTable& table, bool v
       return ExitOk;
     }
   }
-  Report(width ? cli::NoWidth(options.distance, m,
-                              orders.size() > 1 ? "" : OrderName(options.order))
-               : cli::NoDistance(options.bits, m));
+  Report(width
+             ? cli::NoWidth(options.distance, m, orders.size() > 1 ? "" : OrderName(options.order))
+             : cli::NoDistance(options.bits, m));
   return ExitCapacity;
 }
 
+// What the files of the command line hold beside the code: the start words, and the received
+// words of --decode.
+struct InputWords {
+  std::vector<std::uint32_t> start;
+  std::vector<std::uint32_t> received;
+};
+
 // The code of --input into the table, or the start words of --start-from checked against
-// each other. Throws Exception for a file that cannot be read or is refused, and the poll's
+// each other and the excluded words (read into `excluded`); then the words to decode, at the
+// code's width. Throws Exception for a file that cannot be read or is refused, and the poll's
 // "Process stopped!" for a stop.
-std::vector<std::uint32_t> ReadCodeFiles(const cdist::cli::Options& options,
-                                         cdist::CodeTable& table, const cdist::ProgressPoll& poll) {
+InputWords ReadCodeFiles(const cdist::cli::Options& options, cdist::CodeTable& table,
+                         const cdist::ProgressPoll& poll, std::vector<std::uint32_t>& excluded) {
   using namespace cdist;
+  InputWords words;
   if (options.input) {
     const std::string name = cli::InputName(options.input->path);
     const ReadCodeResult code =
@@ -223,25 +235,69 @@ std::vector<std::uint32_t> ReadCodeFiles(const cdist::cli::Options& options,
                          std::max<std::uint32_t>(1, static_cast<std::uint32_t>(code.words.size())));
     table.width = code.width;
     for (std::uint32_t word : code.words) AppendCodeWord(table, word);
-    return {};
+    if (options.decode && code.words.empty())
+      throw Exception(name + ": the code holds no words to decode to");
+  } else if (options.exclude) {
+    excluded = cli::ReadExcludedWords(*options.exclude, options.bits, poll);
   }
-  if (!options.startFrom) return {};
-  const std::string name = cli::InputName(options.startFrom->path);
-  ReadCodeResult start =
-      ReadCode(cli::ReadInputBytes(options.startFrom->path, options.startFrom->form, &poll), name,
-               options.startFrom->form, options.bits, &poll);
-  // Only the words the code can hold are checked: the search refuses the next one at once.
-  const std::span<const std::uint32_t> held(
-      start.words.data(), std::min<std::size_t>(start.words.size(), options.maxWords));
-  if (const auto pair =
-          StartWordsTooClose(held, options.bits, options.distance, &poll, GetSearchOptions())) {
-    const std::uint32_t a = start.words[pair->first];
-    const std::uint32_t b = start.words[pair->second];
-    throw Exception(name + ": the start words " + std::to_string(a) + " and " + std::to_string(b) +
-                    " lie at distance " + std::to_string(std::popcount(a ^ b)) + ", closer than " +
-                    std::to_string(options.distance));
+  if (options.startFrom) {
+    const std::string name = cli::InputName(options.startFrom->path);
+    ReadCodeResult start =
+        ReadCode(cli::ReadInputBytes(options.startFrom->path, options.startFrom->form, &poll), name,
+                 options.startFrom->form, options.bits, &poll);
+    // Only the words the code can hold are checked: the search refuses the next one at once.
+    const std::span<const std::uint32_t> held(
+        start.words.data(), std::min<std::size_t>(start.words.size(), options.maxWords));
+    if (const auto pair =
+            StartWordsTooClose(held, options.bits, options.distance, &poll, GetSearchOptions())) {
+      const std::uint32_t a = start.words[pair->first];
+      const std::uint32_t b = start.words[pair->second];
+      throw Exception(name + ": the start words " + std::to_string(a) + " and " +
+                      std::to_string(b) + " lie at distance " +
+                      std::to_string(std::popcount(a ^ b)) + ", closer than " +
+                      std::to_string(options.distance));
+    }
+    cli::CheckStartNotExcluded(held, excluded, name);
+    words.start = std::move(start.words);
   }
-  return std::move(start.words);
+  if (options.decode) {
+    words.received =
+        cli::ReadReceivedWords(*options.decode, options.input ? table.width : options.bits, poll);
+  }
+  return words;
+}
+
+// The code in the form asked for: the listing and the binary file made while written, the other
+// forms held whole in `held`. The forms that state a distance give the search's, or the one the
+// analysis of a code read measured, if any.
+cdist::FileBytes CodeFile(const cdist::cli::Options& options, const cdist::CodeTable& table,
+                          const std::optional<cdist::CodeAnalysis>& analysis, std::string& held) {
+  using namespace cdist;
+  std::optional<std::uint32_t> distance;
+  if (!options.input) {
+    distance = options.distance;
+  } else if (analysis) {
+    distance = analysis->minimumDistance;
+  }
+  switch (options.format) {
+    case cli::Format::Text:
+      return TextListingFile(table);
+    case cli::Format::Binary:
+      return BinaryCodeFile(table);
+    case cli::Format::Numbers:
+      held = NumbersBytes(table);
+      break;
+    case cli::Format::C:
+      held = CHeaderBytes(table, distance, options.name);
+      break;
+    case cli::Format::Json:
+      held = JsonBytes(table, distance);
+      break;
+    case cli::Format::Csv:
+      held = CsvBytes(table);
+      break;
+  }
+  return HeldBytes(held);
 }
 
 int Run(int argc, char** argv) {
@@ -274,16 +330,25 @@ int Run(int argc, char** argv) {
   cli::InstallStopSignals(ProgressPending);
   const bool visible = !options.quiet && cli::StandardErrorIsTerminal();
   CodeTable& table = ProgramCodeTable();
-  std::vector<std::uint32_t> start;
-  if (options.input || options.startFrom) {
-    const RunEnd read = WithProgress(
-        visible, "no checking thread could be started; checking on one",
-        [&](const ProgressPoll& poll) { start = ReadCodeFiles(options, table, poll); });
+  InputWords words;
+  SearchOptions searchOptions = GetSearchOptions();
+  searchOptions.filter.minWeight = options.minWeight;
+  searchOptions.filter.maxWeight = options.maxWeight;
+  if (options.input || options.startFrom || options.exclude || options.decode) {
+    const RunEnd read =
+        WithProgress(visible, "no checking thread could be started; checking on one",
+                     [&](const ProgressPoll& poll) {
+                       words = ReadCodeFiles(options, table, poll, searchOptions.filter.excluded);
+                     });
     if (!read.failure.empty()) return read.stopped ? ExitStopped : ExitUsage;
   }
-  if (options.input && !options.pendingSteps.empty()) {
+  SetSearchOptions(searchOptions);
+  if (options.input && (!options.pendingSteps.empty() || options.pendingRadius)) {
     try {
-      options.steps = cli::CheckSteps(options.pendingSteps, table.width);
+      if (!options.pendingSteps.empty())
+        options.steps = cli::CheckSteps(options.pendingSteps, table.width);
+      if (options.pendingRadius)
+        options.radius = cli::CheckRadius(*options.pendingRadius, table.width);
     } catch (const cli::UsageError& e) {
       ReportUsage(e.message);
       return ExitUsage;
@@ -305,8 +370,8 @@ int Run(int argc, char** argv) {
     SetCodeTableCapacity(table, options.maxWords);
     // With --words the table's capacity is M, and reaching it is what was asked for.
     const bool stopAtWords = options.words.has_value();
-    const RunEnd end = SearchByOrder(options.order, table, options.bits, options.distance, start,
-                                     visible, stopAtWords);
+    const RunEnd end = SearchByOrder(options.order, table, options.bits, options.distance,
+                                     words.start, visible, stopAtWords);
     if (end.stopped) {
       code = ExitStopped;
     } else {
@@ -325,10 +390,36 @@ int Run(int argc, char** argv) {
     return ExitStopped;
   }
   const bool toFile = options.output && *options.output != "-";
-  if (!options.analyse || options.output) {
-    // Made while written: a code of millions of words never has its whole file in memory.
-    const FileBytes bytes =
-        options.format == cli::Format::Text ? TextListingFile(table) : BinaryCodeFile(table);
+  auto analyse = [&]() -> std::optional<CodeAnalysis> {
+    const AnalysisPlan plan = PlanAnalysis(table, GetSearchOptions().threads, AvailableMemory());
+    if (plan.transformWantsMemory) {
+      std::cerr << "codedistance-cli: the distances are counted pair by pair: the faster count "
+                   "needs "
+                << (plan.transformBytes >> 20) << " MiB, more than the memory available\n";
+    }
+    CodeAnalysis analysis;
+    const RunEnd end =
+        WithProgress(visible, "no analysis thread could be started; analysing on one",
+                     [&](const ProgressPoll& poll) {
+                       analysis = AnalyseCode(table, &poll, GetSearchOptions(), plan.count);
+                     });
+    if (end.stopped) return std::nullopt;
+    return analysis;
+  };
+  // A code read states in a C header or JSON the distance its analysis measures: the analysis
+  // then comes before the code is written, and a stop during it writes nothing.
+  std::optional<CodeAnalysis> analysis;
+  const bool statesDistance =
+      options.format == cli::Format::C || options.format == cli::Format::Json;
+  if (options.input && options.analyse && options.output && statesDistance) {
+    analysis = analyse();
+    if (!analysis) return ExitStopped;
+  }
+  if ((!options.analyse && !options.decode) || options.output) {
+    // The listing and the binary file are made while written: a code of millions of words never
+    // has its whole file in memory.
+    std::string held;
+    const FileBytes bytes = CodeFile(options, table, analysis, held);
     try {
       if (toFile) {
         SaveFileSafely(*options.output, bytes);
@@ -343,27 +434,45 @@ int Run(int argc, char** argv) {
       return ExitFailed;
     }
   }
-  if (!options.analyse || searchStopped) return code;
+  if (searchStopped) return code;
 
-  // The code is written by now: a stopped analysis loses only its report.
-  const AnalysisPlan plan = PlanAnalysis(table, GetSearchOptions().threads, AvailableMemory());
-  if (plan.transformWantsMemory) {
-    std::cerr << "codedistance-cli: the distances are counted pair by pair: the faster count "
-                 "needs "
-              << (plan.transformBytes >> 20) << " MiB, more than the memory available\n";
+  if (options.analyse) {
+    // The code is written by now: a stopped analysis loses only its report.
+    if (!analysis) analysis = analyse();
+    if (!analysis) return ExitStopped;
+    try {
+      WriteStandardOutput(ReportWithQuality(table, *analysis));
+    } catch (const Exception& e) {
+      Report(OneLine(e));
+      return ExitFailed;
+    }
   }
-  CodeAnalysis analysis;
-  const RunEnd end =
-      WithProgress(visible, "no analysis thread could be started; analysing on one",
-                   [&](const ProgressPoll& poll) {
-                     analysis = AnalyseCode(table, &poll, GetSearchOptions(), plan.count);
-                   });
-  if (end.stopped) return ExitStopped;
-  try {
-    WriteStandardOutput(ReportWithQuality(table, analysis));
-  } catch (const Exception& e) {
-    Report(OneLine(e));
-    return ExitFailed;
+  if (options.decode) {
+    if (table.count == 0) {
+      Report("the code holds no words to decode to");
+      return ExitUsage;
+    }
+    std::uint32_t radius = table.width;
+    if (options.radius) {
+      radius = *options.radius;
+    } else {
+      analysis = analyse();
+      if (!analysis) return ExitStopped;
+      radius = CorrectingRadius(analysis->minimumDistance, table.width);
+    }
+    std::vector<NearestWord> nearest;
+    const RunEnd end =
+        WithProgress(visible, "no decoding thread could be started; decoding on one",
+                     [&](const ProgressPoll& poll) {
+                       nearest = DecodeWords(table, words.received, &poll, GetSearchOptions());
+                     });
+    if (end.stopped) return ExitStopped;
+    try {
+      WriteStandardOutput(DecodeReport(table, words.received, nearest, radius));
+    } catch (const Exception& e) {
+      Report(OneLine(e));
+      return ExitFailed;
+    }
   }
   return code;
 }

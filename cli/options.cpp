@@ -2,8 +2,11 @@
 #include "cli/options.h"
 
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "cli/optiontable.h"
+#include "codeops/exports.h"
 #include "search/fastsearch.h"
 
 namespace cdist::cli {
@@ -74,6 +77,10 @@ std::vector<TransformStep> CheckSteps(const std::vector<PendingStep>& pending, s
   std::vector<TransformStep> steps;
   for (const PendingStep& step : pending) steps.push_back(CheckStep(step, bits));
   return steps;
+}
+
+std::uint32_t CheckRadius(const std::string& text, std::uint32_t bits) {
+  return ParseStrictNumber("--radius", text, 0, bits);
 }
 
 std::uint32_t ParseStrictNumber(const std::string& option, const std::string& text,
@@ -184,7 +191,32 @@ class CommandLine {
 CodeFileForm FileForm(const std::string& name) {
   if (name == "text") return CodeFileForm::Text;
   if (name == "bin") return CodeFileForm::Binary;
+  if (name == "csv") return CodeFileForm::Csv;
   return CodeFileForm::Numbers;
+}
+
+Format OutputFormat(const std::string& name) {
+  if (name == "bin") return Format::Binary;
+  if (name == "numbers") return Format::Numbers;
+  if (name == "c") return Format::C;
+  if (name == "json") return Format::Json;
+  if (name == "csv") return Format::Csv;
+  return Format::Text;
+}
+
+// "W" or "A-B", each from 0 to bits, A no more than B.
+std::pair<std::uint32_t, std::uint32_t> ParseWeights(const std::string& text, std::uint32_t bits) {
+  const std::size_t dash = text.find('-');
+  const std::string_view view = text;
+  const std::optional<std::uint64_t> low = ReadDigits(view.substr(0, dash), 10, bits);
+  const std::optional<std::uint64_t> high =
+      dash == std::string::npos ? low : ReadDigits(view.substr(dash + 1), 10, bits);
+  if (!low || !high || *low > bits || *high > bits)
+    throw UsageError{"--weights needs a weight or a range A-B of weights from " + Range(0, bits) +
+                     ", not '" + text + "'"};
+  if (*low > *high)
+    throw UsageError{"--weights " + text + " is reversed: the first must not exceed the second"};
+  return {static_cast<std::uint32_t>(*low), static_cast<std::uint32_t>(*high)};
 }
 
 }  // namespace
@@ -197,7 +229,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   options.version = line.Flag("--version");
   options.quiet = line.Flag("--quiet");
   options.analyse = line.Flag("--analyse");
-  if (line.Value("--format") == "bin") options.format = Format::Binary;
+  if (const auto format = line.Value("--format")) options.format = OutputFormat(*format);
   options.output = line.Value("--output");
   if (const auto input = line.Value("--input")) options.input = CodeSource{*input};
   if (const auto start = line.Value("--start-from")) options.startFrom = CodeSource{*start};
@@ -216,6 +248,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
   const auto maxWords = line.Value("--max-words");
   const auto order = line.Value("--order");
   const auto words = line.Value("--words");
+  const auto weights = line.Value("--weights");
+  options.exclude = line.Value("--exclude");
+  options.decode = line.Value("--decode");
+  const auto radius = line.Value("--radius");
   if (options.input) {
     // A code read is not searched for: what only a search uses has no place here.
     if (distance) throw UsageError{"--distance belongs to a search, not to --input"};
@@ -223,6 +259,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (maxWords) throw UsageError{"--max-words belongs to a search, not to --input"};
     if (order) throw UsageError{"--order belongs to a search, not to --input"};
     if (words) throw UsageError{"--words belongs to a search, not to --input"};
+    if (weights) throw UsageError{"--weights belongs to a search, not to --input"};
+    if (options.exclude) throw UsageError{"--exclude belongs to a search, not to --input"};
   } else if (words) {
     if (!bits && !distance) throw UsageError{"--words needs --distance, --bits or both"};
     if (maxWords) throw UsageError{"--words and --max-words both limit the words; give one"};
@@ -232,13 +270,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.question = bits ? Question::Distance : Question::Width;
     }
   } else {
+    if (options.decode && !bits && !distance)
+      throw UsageError{"--decode needs a code: --input FILE, or --bits and --distance"};
     if (!bits) throw UsageError{"--bits is missing"};
     if (!distance) throw UsageError{"--distance is missing"};
   }
+  if (options.question != Question::None && (weights || options.exclude || options.decode))
+    throw UsageError{"--weights, --exclude and --decode need --bits and --distance beside --words"};
   if (order) {
     options.orderGiven = true;
     options.order = *order == "lex" ? Order::Lex : *order == "best" ? Order::Best : Order::Weight;
   }
+  if (options.order != Order::Weight && (weights || options.exclude))
+    throw UsageError{"--weights and --exclude need the weight order, not --order " + *order};
   if (const auto inputFormat = line.Value("--input-format")) {
     if (!options.input && !options.startFrom)
       throw UsageError{"--input-format needs --input or --start-from"};
@@ -246,9 +290,28 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (options.input) options.input->form = form;
     if (options.startFrom) options.startFrom->form = form;
   }
+  if (radius && !options.decode) throw UsageError{"--radius needs --decode"};
+  if (options.decode && options.analyse)
+    throw UsageError{"--decode and --analyse both print on standard output: give one of them"};
+  if (const auto name = line.Value("--name")) {
+    if (options.format != Format::C) throw UsageError{"--name needs --format c"};
+    if (!IsCIdentifier(*name))
+      throw UsageError{"--name must be a C identifier (a letter or _, then letters, digits or _; " +
+                       std::string("at most 63; no keyword), not '") + *name + "'"};
+    options.name = *name;
+  }
   if (bits) options.bits = ParseStrictNumber("--bits", *bits, 1, 32);
   if (distance)
     options.distance = ParseStrictNumber("--distance", *distance, 1, bits ? options.bits : 32);
+  if (weights && !bits) throw UsageError{"--weights needs --bits"};
+  if (weights)
+    std::tie(options.minWeight, options.maxWeight) = ParseWeights(*weights, options.bits);
+  if (radius) {
+    if (options.bits != 0)
+      options.radius = CheckRadius(*radius, options.bits);
+    else
+      options.pendingRadius = radius;
+  }
   if (const auto threads = line.Value("--threads"))
     options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
   if (maxWords)
@@ -269,7 +332,8 @@ std::string HelpText() {
   std::string text =
       "Usage: codedistance-cli --bits N --distance D [--start-from FILE]\n"
       "                        [--max-words K] [--order weight|lex|best] [--words M]\n"
-      "                        [transforms] [--analyse] [--format text|bin]\n"
+      "                        [--weights A-B] [--exclude FILE] [transforms]\n"
+      "                        [--analyse | --decode FILE] [--format F]\n"
       "                        [--output FILE] [--threads K] [--quiet]\n"
       "       codedistance-cli --words M --distance D [--order O] ...   (fewest bits)\n"
       "       codedistance-cli --words M --bits N [--order O] ...  (largest distance)\n"

@@ -11,7 +11,7 @@
 
 namespace cdist::cli {
 
-enum class Format { Text, Binary };
+enum class Format { Text, Binary, Numbers, C, Json, Csv };
 
 // One transform of the found code, applied in command-line order.
 struct TransformStep {
@@ -54,8 +54,15 @@ struct Options {
   bool orderGiven = false;  // the search then ends with its summary
   std::optional<std::uint32_t> words;  // --words
   Question question = Question::None;
+  std::uint32_t minWeight = 0;  // --weights; maxWeight stays 32 without it, for every width
+  std::uint32_t maxWeight = 32;
+  std::optional<std::string> exclude;  // the file of words a search never takes
   bool analyse = false;
+  std::optional<std::string> decode;  // the file of received words
+  std::optional<std::uint32_t> radius;
+  std::optional<std::string> pendingRadius;  // --radius waiting for the width of --input
   Format format = Format::Text;
+  std::string name = "code";  // of the C array
   std::optional<std::string> output;  // standard output when empty
   std::vector<TransformStep> steps;   // checked; empty while pendingSteps wait for the width
   std::vector<PendingStep> pendingSteps;
@@ -75,6 +82,9 @@ Options ParseOptions(const std::vector<std::string>& args);
 
 // The transforms that waited for the width of the code read with --input.
 std::vector<TransformStep> CheckSteps(const std::vector<PendingStep>& pending, std::uint32_t bits);
+
+// --radius at the width of the code: 0 to bits.
+std::uint32_t CheckRadius(const std::string& text, std::uint32_t bits);
 
 // A plain decimal number from min to max: digits only, no sign, blank or suffix. Leading zeros
 // are read as decimal ("007" is 7).

@@ -41,21 +41,38 @@ const OptionRow Rows[] = {
      "whose code reaches M words; with --bits and no --distance, the largest distance; with "
      "both, the search stops at M words",
      nullptr},
+    {"--weights", 0, "A-B",
+     "take only candidates whose weight (number of ones) lies from A to B, or is W given alone, "
+     "0 to N; the all-zero word only when A is 0",
+     "0-N"},
+    {"--exclude", 0, "FILE",
+     "never take the words of FILE (any form --input reads), however far from the others", nullptr},
     {"--input", 0, "FILE",
      "read the code from FILE (- for standard input) instead of searching for one", nullptr},
     {"--input-format", 0, "F",
      "the form of the --input or --start-from file: text (the listing this program writes), bin "
-     "(needs --bits) or numbers (one a line: decimal, $hex, 0xhex or 0bbinary; blank lines and # "
-     "comments allowed)",
-     "found from the content", "text|bin|numbers"},
+     "(needs --bits), numbers (one a line: decimal, $hex, 0xhex or 0bbinary; blank lines and # "
+     "comments allowed) or csv (as --format csv writes it)",
+     "found from the content", "text|bin|numbers|csv"},
     {"--analyse", 0, nullptr,
      "print a report on the code (distances, weights, linearity) on standard output; the code "
      "itself then goes only to --output",
      nullptr},
+    {"--decode", 0, "FILE",
+     "for every received word of FILE (numbers, - for standard input) print the received word, "
+     "the nearest code word and their distance, then unique, tie K or none; the code itself "
+     "then goes only to --output",
+     nullptr},
+    {"--radius", 0, "T",
+     "with --decode: report none for a received word farther than T, 0 to N, from every code "
+     "word",
+     "(d-1)/2, d the code's minimum distance"},
     {"--format", 0, "F",
      "text: one line per word, decimal = $hex = 0bbinary, each ended by CR LF; bin: the words as "
-     "32-bit little-endian numbers",
-     "text", "text|bin"},
+     "32-bit little-endian numbers; numbers: one decimal word a line; c: a C header with the "
+     "words as an array; json: bits, distance, count and words; csv: index,decimal,hex,binary",
+     "text", "text|bin|numbers|c|json|csv"},
+    {"--name", 0, "NAME", "with --format c: the name of the array, a C identifier", "code"},
     {"--output", 'o', "FILE",
      "write to FILE, replaced only once it is complete (- for standard output)",
      "standard output"},
