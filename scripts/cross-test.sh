@@ -30,7 +30,7 @@ native=${BUILD_DIR:-build}
 if [[ -f $native/build.ninja ]]; then
   cmake --build "$native" --parallel "$(nproc)" \
     --target codedistance-cli cli_commandline_test cli_codefiles_test cli_interrupt_test \
-    cli_sameoutput_test
+    cli_jobs_test cli_sameoutput_test
 else
   BUILD_DIR=$native scripts/setup.sh -DCD_BUILD_GUI=OFF -DCD_BUILD_BENCH=OFF
 fi
@@ -39,7 +39,8 @@ native=$(cd "$native" && pwd)
 # The native build's tests of the program, against the cross build's.
 run_cli_tests() {
   local build=$1 system=$2 test
-  for test in cli_commandline_test cli_codefiles_test cli_interrupt_test cli_sameoutput_test; do
+  for test in cli_commandline_test cli_codefiles_test cli_interrupt_test cli_jobs_test \
+    cli_sameoutput_test; do
     echo "== $test against $build"
     CODEDISTANCE_CLI=$root/$build/cli/codedistance-cli-emulated CODEDISTANCE_CLI_SYSTEM=$system \
       CODEDISTANCE_CLI_REFERENCE=$native/cli/codedistance-cli "$native/tests/cli/$test" \
