@@ -76,6 +76,29 @@ struct Failure {
   std::string message;
 };
 
+// Set while this thread holds the engine: a progress callback that calls the engine again would
+// wait for itself.
+thread_local bool InEngine = false;
+
+// Holds the engine for one call, or refuses a call made from inside another's callback.
+class EngineLock {
+ public:
+  EngineLock() {
+    if (InEngine)
+      throw Failure{CD_ERROR_ARGUMENT,
+                    "the engine is busy on this thread: a progress callback cannot start a "
+                    "search, an analysis or decoding"};
+    lock_ = std::unique_lock(EngineMutex);
+    InEngine = true;
+  }
+  ~EngineLock() { InEngine = false; }
+  EngineLock(const EngineLock&) = delete;
+  EngineLock& operator=(const EngineLock&) = delete;
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
 struct StopSignal {};
 
 // An enum's value as a C caller passed it: any int may arrive, and loading one outside the
@@ -526,7 +549,7 @@ cd_status cd_code_analyse(const cd_code* code, unsigned threads, cd_analysis* ou
     CheckRange("threads", threads, 0, CD_MAX_THREADS);
     cdist::CodeAnalysis analysis;
     {
-      std::lock_guard lock(EngineMutex);
+      const EngineLock lock;
       analysis = cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads));
     }
     cd_analysis result{};
@@ -553,7 +576,7 @@ cd_status cd_code_report(const cd_code* code, unsigned threads, char** text) {
     CheckRange("threads", threads, 0, CD_MAX_THREADS);
     std::string report;
     {
-      std::lock_guard lock(EngineMutex);
+      const EngineLock lock;
       report = cdist::ReportWithQuality(
           code->table, cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads)));
     }
@@ -574,7 +597,7 @@ cd_status cd_code_decode(const cd_code* code, const uint32_t* received, size_t c
       CheckFit(received[i], i, code->table.width, "the received word");
     std::vector<cdist::NearestWord> nearest;
     {
-      std::lock_guard lock(EngineMutex);
+      const EngineLock lock;
       nearest = cdist::DecodeWords(code->table, {received, count}, nullptr, EngineOptions(threads));
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -674,7 +697,7 @@ cd_status cd_search_run(cd_search* search, cd_code** out) {
     cdist::SetCodeTableCapacity(code->table, search->maxWords);
     code->distance = search->distance;
 
-    std::lock_guard lock(EngineMutex);
+    const EngineLock lock;
     if (search->stop.load()) search->pending.store(1, std::memory_order_relaxed);
     const std::uint32_t startTime = TickCount();
     cdist::ProgressPoll poll;

@@ -193,7 +193,10 @@ CD_API cd_status cd_search_set_progress(cd_search* search, cd_progress_fn fn, vo
 /* Asks the running search, from any thread or a signal handler, to stop soon (within a few
  * milliseconds); one asked for while none runs stops the next run at its first poll. */
 CD_API void cd_search_stop(cd_search* search);
-/* Runs the search on the calling thread (and the worker threads it starts). On CD_OK,
+/* Runs the search on the calling thread (and the worker threads it starts); searches, analyses
+ * and decodings of one process take their turns, and one handle runs one search at a time and
+ * is not freed while it runs. A progress callback may not call the engine again
+ * (CD_ERROR_ARGUMENT). On CD_OK,
  * CD_FULL and CD_STOPPED *out is the code found, to give back with cd_code_free; on any other
  * status *out is null. A run ends with its stop request cleared. */
 CD_API cd_status cd_search_run(cd_search* search, cd_code** out);

@@ -127,6 +127,23 @@ TEST(Api, ProgressReportsFromTheSearchAndWhatItThrowsComesOut) {
   }
 }
 
+TEST(Api, AProgressCallbackThatSearchesAgainIsRefusedNotHeldForever) {
+  SearchOptions options;
+  options.maxWords = codedistance::MaxWords;
+  options.interval = std::chrono::milliseconds(10);
+  options.progress = [](const codedistance::Progress&) { codedistance::greedy(8, 4); };
+  try {
+    Search(32, 3, options).run();
+    FAIL() << "no throw";
+  } catch (const codedistance::Error& e) {
+    EXPECT_EQ(e.status(), CD_ERROR_ARGUMENT);
+    EXPECT_STREQ(e.what(),
+                 "the engine is busy on this thread: a progress callback cannot start a search, "
+                 "an analysis or decoding");
+  }
+  EXPECT_EQ(codedistance::greedy(8, 4).size(), 16u);  // and the engine is free again
+}
+
 TEST(Api, StopFromAnotherThreadEndsTheSearchWithItsWords) {
   SearchOptions options;
   options.maxWords = codedistance::MaxWords;

@@ -239,3 +239,12 @@ def test_every_function_has_its_signature_in_the_docstring_and_the_stub():
     for name in functions:
         assert getattr(cd, name).__doc__.startswith(name + "("), name
         assert "def " + name + "(" in stub, name
+
+
+def test_a_progress_function_that_searches_again_raises_instead_of_hanging():
+    def again(seconds, weight, count):
+        cd.greedy(8, 4)
+
+    with pytest.raises(ValueError, match="the engine is busy on this thread"):
+        cd.greedy(32, 3, max_words=cd.MAX_WORDS, progress=again)
+    assert len(cd.greedy(8, 4)) == 16
