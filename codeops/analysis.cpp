@@ -5,7 +5,6 @@
 #include <atomic>
 #include <bit>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "codeops/availablememory.h"
+#include "codeops/zeroedmemory.h"
 #include "search/fastsearch.h"
 #include "search/kernels.h"
 #include "search/threadpool.h"
@@ -181,17 +181,22 @@ class Transform {
   explicit Transform(std::uint32_t bits)
       : bits_(bits),
         size_(std::uint64_t{1} << bits),
-        counters_(static_cast<std::int32_t*>(std::calloc(size_, sizeof(std::int32_t)))) {
-    // calloc takes fresh zero pages from the system instead of clearing gigabytes here.
+        counters_(static_cast<std::int32_t*>(AllocateZeroed(TransformBytes(bits))),
+                  Free{TransformBytes(bits)}) {
+    // Fresh zero pages from the system instead of clearing a gigabyte here, in large pages
+    // where it has them: the threads would otherwise queue for a quarter million page faults.
     if (!counters_) throw std::bad_alloc();
   }
 
   // The distances of all unordered pairs of positions of words[0 .. n - 1].
+  // distinct: set to the count of distinct words, which the counters give on the way.
   std::array<std::uint64_t, 33> Distances(const std::uint32_t* words, std::uint32_t n,
-                                          unsigned threads, const ProgressPoll* poll) {
+                                          unsigned threads, const ProgressPoll* poll,
+                                          std::uint32_t& distinct) {
     Share share((groups_ + 2) * size_ + n);
+    distinct = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-      ++counters_[words[i]];
+      distinct += counters_[words[i]]++ == 0;
       if (i % 65536 == 65535 && ProgressDue(poll)) {
         share.Add(65536);
         share.Poll(*poll);
@@ -349,7 +354,8 @@ class Transform {
   }
 
   struct Free {
-    void operator()(std::int32_t* p) const { std::free(p); }
+    std::size_t bytes;
+    void operator()(std::int32_t* p) const { FreeZeroed(p, bytes); }
   };
   const std::uint32_t bits_;
   const std::uint64_t size_;
@@ -371,9 +377,15 @@ std::pair<std::uint32_t, std::uint32_t> ClosestPair(const std::uint32_t* words, 
   std::uint64_t ball = 1;  // C(bits, d)
   for (std::uint32_t i = 0; i < d; ++i) ball = ball * (bits - i) / (i + 1);
   std::vector<std::uint64_t> held;  // bit w: w is a word of the code
+  // The bitmap is made once the rows compared cost as much as making it, which then pays for
+  // itself on the later rows: never more than twice the cheaper way, and the first rows, where
+  // the pair mostly lies, need none.
+  const double making = static_cast<double>(n) + static_cast<double>(std::uint64_t{1} << bits) / 64;
+  double compared = 0;
   const auto rowHolds = [&](std::uint32_t i) {
     const std::uint32_t rest = n - 1 - i;
-    if (static_cast<double>(ball) * ProbeCost >= rest) {
+    if (static_cast<double>(ball) * ProbeCost >= rest || (held.empty() && compared < making)) {
+      compared += rest;
       std::uint32_t row[33] = {};
       return kernel.pairDistances(words[i], words + i + 1, rest, row) == d;
     }
@@ -499,9 +511,6 @@ CodeAnalysis AnalyseCode(const CodeTable& table, const ProgressPoll* poll,
     ++a.weights[std::popcount(words[i])];
     holdsZero = holdsZero || words[i] == 0;
   }
-  const std::uint32_t distinct = DistinctWords(words, n, std::min<std::uint32_t>(table.width, 32));
-  a.duplicates = n - distinct;
-  a.linear = IsLinear(words, n, distinct, holdsZero);
 
   const KernelOps& kernel = KernelFor(options.kernel);
   const unsigned threads =
@@ -518,6 +527,10 @@ CodeAnalysis AnalyseCode(const CodeTable& table, const ProgressPoll* poll,
   }
 
   if (count == DistanceCount::Pairs) {
+    const std::uint32_t distinct =
+        DistinctWords(words, n, std::min<std::uint32_t>(table.width, 32));
+    a.duplicates = n - distinct;
+    a.linear = IsLinear(words, n, distinct, holdsZero);
     PairScan scan(words, n, kernel);
     scan.Run(threads, poll);
     std::copy(scan.Counts().begin(), scan.Counts().end(), a.distances.begin());
@@ -537,7 +550,10 @@ CodeAnalysis AnalyseCode(const CodeTable& table, const ProgressPoll* poll,
     return a;
   }
 
-  a.distances = transform->Distances(words, n, threads, poll);
+  std::uint32_t distinct = 0;
+  a.distances = transform->Distances(words, n, threads, poll, distinct);
+  a.duplicates = n - distinct;
+  a.linear = IsLinear(words, n, distinct, holdsZero);
   transform.reset();  // the closest pair's bitmap may need the room
   for (std::uint32_t k = 1; k < 33 && !a.minimumDistance; ++k) {
     if (a.distances[k] != 0) a.minimumDistance = k;
