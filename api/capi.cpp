@@ -50,6 +50,9 @@ struct cd_search {
   unsigned threads = 0;
   long long order = CD_ORDER_WEIGHT;
   std::vector<std::uint32_t> start;
+  std::uint32_t minWeight = 0;
+  std::uint32_t maxWeight = 32;
+  std::vector<std::uint32_t> excluded;  // as given
   cd_progress_fn progress = nullptr;
   void* user = nullptr;
   std::uint32_t intervalMs = 1000;
@@ -275,6 +278,20 @@ char* CopyOut(const std::string& bytes) {
 cdist::SearchOptions EngineOptions(unsigned threads) {
   cdist::SearchOptions options = cdist::GetSearchOptions();
   options.threads = threads;
+  options.filter = {};
+  return options;
+}
+
+// The search's own: its threads and its candidate filter.
+cdist::SearchOptions EngineOptions(const cd_search& search) {
+  cdist::SearchOptions options = EngineOptions(search.threads);
+  options.filter.minWeight = search.minWeight;
+  options.filter.maxWeight = search.maxWeight;
+  options.filter.excluded = search.excluded;
+  std::sort(options.filter.excluded.begin(), options.filter.excluded.end());
+  options.filter.excluded.erase(
+      std::unique(options.filter.excluded.begin(), options.filter.excluded.end()),
+      options.filter.excluded.end());
   return options;
 }
 
@@ -318,8 +335,8 @@ cd_status SearchInto(const cd_search& search, long long order, const cdist::Prog
     if (order == CD_ORDER_LEX) {
       cdist::RunLexSearch(code.table, search.bits, search.distance, &poll, search.start);
     } else {
-      cdist::RunSearch(code.table, search.bits, search.distance, &poll,
-                       EngineOptions(search.threads), search.start);
+      cdist::RunSearch(code.table, search.bits, search.distance, &poll, EngineOptions(search),
+                       search.start);
     }
   } catch (const StopSignal&) {
     message = "Process stopped!";
@@ -342,6 +359,16 @@ void CheckStart(const cd_search& search) {
                                          std::to_string(b) + " lie at distance " +
                                          std::to_string(std::popcount(a ^ b)) + ", closer than " +
                                          std::to_string(search.distance)};
+  }
+  const bool filtered =
+      search.minWeight != 0 || search.maxWeight < search.bits || !search.excluded.empty();
+  Check(!filtered || search.order == CD_ORDER_WEIGHT,
+        "weights and excluded words need the weight order");
+  for (std::size_t i = 0; i < search.excluded.size(); ++i)
+    CheckFit(search.excluded[i], i, search.bits, "the excluded word");
+  for (std::uint32_t word : search.start) {
+    Check(std::find(search.excluded.begin(), search.excluded.end(), word) == search.excluded.end(),
+          "the start word " + std::to_string(word) + " is one of the excluded words");
   }
   Check(search.start.size() <= search.maxWords, std::to_string(search.start.size()) +
                                                     " start words are more than the word limit " +
@@ -615,6 +642,7 @@ cd_status cd_search_create(uint32_t bits, uint32_t distance, cd_search** out) {
     auto search = std::make_unique<cd_search>();
     search->bits = bits;
     search->distance = distance;
+    search->maxWeight = bits;
     *out = search.release();
     return CD_OK;
   });
@@ -649,6 +677,31 @@ cd_status cd_search_set_order(cd_search* search, cd_order order) {
         Raw(order) == CD_ORDER_WEIGHT || Raw(order) == CD_ORDER_LEX || Raw(order) == CD_ORDER_BEST,
         "order must be one of cd_order's values, not " + std::to_string(Raw(order)));
     search->order = Raw(order);
+    return CD_OK;
+  });
+}
+
+cd_status cd_search_set_weights(cd_search* search, uint32_t min_weight, uint32_t max_weight) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(search, "search");
+    CheckRange("min_weight", min_weight, 0, search->bits);
+    CheckRange("max_weight", max_weight, 0, search->bits);
+    Check(min_weight <= max_weight, "the weights " + std::to_string(min_weight) + " to " +
+                                        std::to_string(max_weight) +
+                                        " are reversed: min_weight must not exceed max_weight");
+    search->minWeight = min_weight;
+    search->maxWeight = max_weight;
+    return CD_OK;
+  });
+}
+
+cd_status cd_search_set_excluded(cd_search* search, const uint32_t* words, size_t count) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(search, "search");
+    Check(words != nullptr || count == 0, "words is a null pointer");
+    Check(count <= CD_MAX_WORDS, "a search excludes at most " + std::to_string(CD_MAX_WORDS) +
+                                     " words, not " + std::to_string(count));
+    search->excluded.assign(words, words + count);
     return CD_OK;
   });
 }

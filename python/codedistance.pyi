@@ -37,6 +37,8 @@ def greedy(
     start: Optional[Words] = None,
     threads: Optional[int] = None,
     progress: Optional[Callable[[float, int, int], object]] = None,
+    weights: Union[int, Tuple[int, int], None] = None,
+    exclude: Optional[Words] = None,
 ) -> npt.NDArray[np.uint32]: ...
 def analyse(words: Words, bits: Optional[int] = None, *, threads: Optional[int] = None) -> Analysis: ...
 def read(

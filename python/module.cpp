@@ -224,7 +224,7 @@ int Poll(void* user, const cd_progress* progress) {
 
 py::array_t<std::uint32_t> Greedy(py::handle bits, py::handle distance, py::handle order,
                                   py::handle maxWords, py::handle start, py::handle threads,
-                                  py::handle progress) {
+                                  py::handle progress, py::handle weights, py::handle exclude) {
   const auto n = static_cast<std::uint32_t>(Integer(bits, "bits", 1, 32));
   const auto d = static_cast<std::uint32_t>(Integer(distance, "distance", 1, n));
   if (!py::isinstance<py::str>(order))
@@ -245,6 +245,23 @@ py::array_t<std::uint32_t> Greedy(py::handle bits, py::handle distance, py::hand
   unsigned threadCount = 0;
   if (!threads.is_none())
     threadCount = static_cast<unsigned>(Integer(threads, "threads", 1, CD_MAX_THREADS));
+  // weights: W alone or a pair (A, B).
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> weightRange;
+  if (!weights.is_none()) {
+    if (py::isinstance<py::tuple>(weights) || py::isinstance<py::list>(weights)) {
+      const py::sequence pair = py::reinterpret_borrow<py::sequence>(weights);
+      if (pair.size() != 2)
+        throw py::value_error("weights must be a weight or a pair (A, B), not " +
+                              std::to_string(pair.size()) + " values");
+      weightRange = {static_cast<std::uint32_t>(Integer(pair[0], "min_weight", 0, n)),
+                     static_cast<std::uint32_t>(Integer(pair[1], "max_weight", 0, n))};
+    } else {
+      const auto w = static_cast<std::uint32_t>(Integer(weights, "weights", 0, n));
+      weightRange = {w, w};
+    }
+  }
+  std::vector<std::uint32_t> excluded;
+  if (!exclude.is_none()) excluded = Words(exclude, "exclude", "the excluded word", n);
   if (!progress.is_none() && !PyCallable_Check(progress.ptr()))
     throw py::type_error("progress must be callable, not " + TypeName(progress));
 
@@ -254,6 +271,9 @@ py::array_t<std::uint32_t> Greedy(py::handle bits, py::handle distance, py::hand
   Check(cd_search_set_max_words(search.get(), limit));
   Check(cd_search_set_threads(search.get(), threadCount));
   Check(cd_search_set_order(search.get(), searchOrder));
+  if (weightRange)
+    Check(cd_search_set_weights(search.get(), weightRange->first, weightRange->second));
+  Check(cd_search_set_excluded(search.get(), excluded.data(), excluded.size()));
   Check(cd_search_set_start(search.get(), startWords.data(), startWords.size()));
   SearchState state;
   state.progress = py::reinterpret_borrow<py::object>(progress);
@@ -456,9 +476,10 @@ PYBIND11_MODULE(codedistance, m) {
   m.def("greedy", &Greedy, py::arg("bits"), py::arg("distance"), py::kw_only(),
         py::arg("order") = "weight", py::arg("max_words") = CD_DEFAULT_MAX_WORDS,
         py::arg("start") = py::none(), py::arg("threads") = py::none(),
-        py::arg("progress") = py::none(),
+        py::arg("progress") = py::none(), py::arg("weights") = py::none(),
+        py::arg("exclude") = py::none(),
         "greedy(bits, distance, *, order='weight', max_words=16384, start=None, threads=None,\n"
-        "       progress=None) -> numpy.ndarray[uint32]\n\n"
+        "       progress=None, weights=None, exclude=None) -> numpy.ndarray[uint32]\n\n"
         "The greedy code of bits-wide words (1 to 32) at minimal distance (1 to bits): the\n"
         "start words (default: 0), then every word of weight distance, distance + 1, ..., bits\n"
         "in combination order, each kept when it lies at distance or more from all kept so\n"
@@ -467,7 +488,9 @@ PYBIND11_MODULE(codedistance, m) {
         "At most max_words words (1 to 2**26); reaching them gives a RuntimeWarning and\n"
         "the words found. threads: 1 to 256 (default: every core). progress, if given, is\n"
         "called about once a second as progress(seconds, weight, count). Ctrl-C stops the\n"
-        "search with KeyboardInterrupt; what progress raises stops it too.");
+        "search with KeyboardInterrupt; what progress raises stops it too. With the weight\n"
+        "order, weights (W, or a pair (A, B) from 0 to bits) takes only candidates of those\n"
+        "weights, 0 only when A is 0, and exclude names words never taken.");
   m.def("analyse", &Analyse, py::arg("words"), py::arg("bits") = py::none(), py::kw_only(),
         py::arg("threads") = py::none(),
         "analyse(words, bits=None, *, threads=None) -> dict\n\n"

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -194,7 +195,10 @@ struct SearchOptions {
   std::uint32_t maxWords = DefaultMaxWords;  // 1 to MaxWords
   Order order = Order::Weight;
   std::vector<std::uint32_t> start;  // begun with instead of 0; distance or more apart
-  unsigned threads = 0;              // 0: every core
+  // The weight order only: candidates of these weights (default 0 to bits), and never these.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> weights;
+  std::vector<std::uint32_t> excluded;
+  unsigned threads = 0;  // 0: every core
   // Called on the searching thread every interval; what it throws stops the search and comes
   // out of run().
   std::function<void(const Progress&)> progress;
@@ -219,6 +223,12 @@ class Search {
       detail::Check(cd_search_set_order(search_, static_cast<cd_order>(options_.order)));
       detail::Check(cd_search_set_start(search_, options_.start.data(), options_.start.size()));
       detail::Check(cd_search_set_threads(search_, options_.threads));
+      if (options_.weights) {
+        detail::Check(
+            cd_search_set_weights(search_, options_.weights->first, options_.weights->second));
+      }
+      detail::Check(
+          cd_search_set_excluded(search_, options_.excluded.data(), options_.excluded.size()));
       if (options_.progress) {
         detail::Check(cd_search_set_progress(
             search_, &Search::Report, this, static_cast<std::uint32_t>(options_.interval.count())));

@@ -82,6 +82,20 @@ TEST(Api, SearchesGiveTheEnginesWordsAndSayHowTheyEnded) {
   }
 }
 
+TEST(Api, WeightsAndExcludedWordsAreTheEnginesFilter) {
+  cdist::CandidateFilter filter;
+  filter.minWeight = 2;
+  filter.maxWeight = 5;
+  filter.excluded = {3, 96, 129};
+  auto table = std::make_unique<cdist::CodeTable>();
+  cdist::RunPlainSearch(*table, 10, 3, nullptr, {}, filter);
+  SearchOptions options;
+  options.weights = {{2, 5}};
+  options.excluded = {129, 3, 96, 3};  // any order, repeats allowed
+  EXPECT_EQ(Words(codedistance::greedy(10, 3, options)),
+            std::vector<std::uint32_t>(table->words, table->words + table->count));
+}
+
 TEST(Api, TheNumericOrderIsTheLexicographicCodeAndBestKeepsTheLarger) {
   for (const auto [n, d] : {std::pair{9u, 3u}, std::pair{12u, 4u}, std::pair{7u, 2u}}) {
     SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(d));

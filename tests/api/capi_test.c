@@ -64,6 +64,31 @@ static cd_status bad_order(void) {
 static cd_status null_start(void) {
   return cd_search_set_start(search8, NULL, 3);
 }
+static cd_status weights_past_width(void) {
+  return cd_search_set_weights(search8, 0, 9);
+}
+static cd_status weights_reversed(void) {
+  return cd_search_set_weights(search8, 5, 3);
+}
+static cd_status excluded_null(void) {
+  return cd_search_set_excluded(search8, NULL, 2);
+}
+static cd_status excluded_wide(void) {
+  cd_search_set_excluded(search8, wide, 2);
+  return cd_search_run(search8, &out);
+}
+static cd_status start_excluded(void) {
+  static const uint32_t start[] = {15};
+  cd_search_set_start(search8, start, 1);
+  cd_search_set_excluded(search8, start, 1);
+  return cd_search_run(search8, &out);
+}
+static cd_status excluded_with_lex(void) {
+  static const uint32_t excluded[] = {15};
+  cd_search_set_excluded(search8, excluded, 1);
+  cd_search_set_order(search8, CD_ORDER_LEX);
+  return cd_search_run(search8, &out);
+}
 static cd_status interval_0(void) {
   return cd_search_set_progress(search8, NULL, NULL, 0);
 }
@@ -200,6 +225,17 @@ static const struct bad_call cases[] = {
     {"null search", null_search, CD_ERROR_ARGUMENT, "search is a null pointer"},
     {"unknown order", bad_order, CD_ERROR_ARGUMENT, "order must be one of"},
     {"null start words", null_start, CD_ERROR_ARGUMENT, "words is a null pointer"},
+    {"weights past width", weights_past_width, CD_ERROR_ARGUMENT,
+     "max_weight must lie from 0 to 8, not 9"},
+    {"weights reversed", weights_reversed, CD_ERROR_ARGUMENT,
+     "the weights 5 to 3 are reversed: min_weight must not exceed max_weight"},
+    {"null excluded words", excluded_null, CD_ERROR_ARGUMENT, "words is a null pointer"},
+    {"run: excluded word wider than bits", excluded_wide, CD_ERROR_ARGUMENT,
+     "the excluded word 256 at position 1 does not fit in 8 bits"},
+    {"run: a start word excluded", start_excluded, CD_ERROR_ARGUMENT,
+     "the start word 15 is one of the excluded words"},
+    {"run: excluded words in the numeric order", excluded_with_lex, CD_ERROR_ARGUMENT,
+     "weights and excluded words need the weight order"},
     {"progress interval 0", interval_0, CD_ERROR_ARGUMENT, "interval_ms must lie from 10 to 60000"},
     {"run: null search", run_null_search, CD_ERROR_ARGUMENT, "search is a null pointer"},
     {"run: null out", run_null_out, CD_ERROR_ARGUMENT, "out is a null pointer"},
@@ -269,6 +305,8 @@ int main(void) {
     out = NULL;
     search_out = NULL;
     cd_search_set_start(search8, NULL, 0);
+    cd_search_set_excluded(search8, NULL, 0);
+    cd_search_set_order(search8, CD_ORDER_WEIGHT);
     status = c->call();
     if (status != c->status || strstr(cd_last_error(), c->message) == NULL) {
       printf("FAIL: %s: %s \"%s\", wanted %s with \"%s\"\n", c->name, cd_status_name(status),
