@@ -48,8 +48,11 @@ constexpr std::uint32_t CatchUpWords = 64;
 bool SurvivorsApart(const PassShape& shape) { return shape.d <= 2; }
 // How long the committing thread waits before it looks at the poll flag again.
 constexpr auto PollWait = std::chrono::milliseconds(5);
-// How long one thread walks on its own when the parallel pass compares itself with it.
+// How long one thread walks on its own when the parallel pass compares itself with it, and
+// how much faster it must be to end the pass alone: the early stretches of a parallel pass
+// are the slowest, and a busy machine makes any of them look slow.
 constexpr std::int64_t AloneProbeNs = 2'000'000;
+constexpr double AloneMargin = 1.5;
 // About the most that the lists of the other threads' walkers may take together: a search of
 // 2^26 words must fit in 4 GiB.
 constexpr std::size_t ParallelListBytes = std::size_t{1} << 30;
@@ -372,14 +375,31 @@ class ParallelPass {
   // it holds the others back and walks on its own, to compare.
   void CallingThread(ThreadWalker& mine) {
     Lock lock(mutex_);
-    Clock::time_point windowStart = Clock::now();
-    std::uint64_t windowRank = committedRank_ = nextRank_;
+    // The parallel pass is timed over the second half of each stretch between comparisons:
+    // the threads' start and their walkers' first lists fall in the first.
     std::int64_t probeEvery = probeAfterNs_;
-    Clock::time_point probeAt = windowStart + std::chrono::nanoseconds(probeEvery);
+    Clock::time_point probeAt = Clock::now() + std::chrono::nanoseconds(probeEvery);
+    Clock::time_point windowStart = probeAt - std::chrono::nanoseconds(probeEvery / 2);
+    std::uint64_t windowRank = 0;
+    std::uint64_t windowSlices = 0;
+    bool windowOpen = false;
+    committedRank_ = nextRank_;
     for (;;) {
       if (failure_) std::rethrow_exception(failure_);
       if (Finished()) return;
-      if (probeEvery >= 0 && !paused_ && Clock::now() >= probeAt) paused_ = true;
+      const Clock::time_point now = Clock::now();
+      if (!windowOpen && now >= windowStart) {
+        windowOpen = true;
+        windowStart = now;
+        windowRank = committedRank_;
+        windowSlices = committed_;
+      }
+      // A stretch in which fewer slices than there are slots were committed says little: one
+      // thread that the system held back holds up all the commits after its slice.
+      if (probeEvery >= 0 && !paused_ && windowOpen && now >= probeAt &&
+          committed_ - windowSlices >= slotCount_) {
+        paused_ = true;
+      }
       if (paused_ && committed_ == claimed_ && !committing_) {
         const double parallelRate =
             static_cast<double>(committedRank_ - windowRank) /
@@ -391,10 +411,11 @@ class ParallelPass {
         committing_ = false;
         paused_ = false;
         nextRank_ = at;
-        windowStart = Clock::now();
-        windowRank = committedRank_ = at;
+        committedRank_ = at;
         probeEvery = std::max<std::int64_t>(1, 2 * probeEvery);
-        probeAt = windowStart + std::chrono::nanoseconds(probeEvery);
+        probeAt = Clock::now() + std::chrono::nanoseconds(probeEvery);
+        windowStart = probeAt - std::chrono::nanoseconds(probeEvery / 2);
+        windowOpen = false;
         changed_.notify_all();
         continue;
       }
@@ -461,8 +482,9 @@ class ParallelPass {
       }
       at = end;
     }
+    // Clearly faster: the pass ends on one thread for good.
     const bool alone = static_cast<double>(walked) / std::max<std::int64_t>(1, walkNs) >
-                       parallelRate;
+                       AloneMargin * parallelRate;
     if (alone && at < shape_.total) {
       mine.walker.Walk(at, shape_.total, out);
       at = shape_.total;
