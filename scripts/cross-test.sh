@@ -74,6 +74,14 @@ check_windows_download() {
     library/include/codedistance/codedistance.h library/include/codedistance/codedistance.hpp; do
     grep -q "/$wanted\$" <<<"$listing" || { echo "$zip lacks $wanted" >&2; return 1; }
   done
+  # The README is the one written for Windows users: CR LF lines, no Markdown links, and the
+  # options as the program's --help gives them.
+  local readme=$build/README.txt
+  if grep -qv $'\r$' "$readme" || grep -q '](' "$readme" || ! grep -q -- '--xor VALUE' "$readme"
+  then
+    echo "$readme is not the README for Windows users" >&2
+    return 1
+  fi
   local program
   for program in cli/codedistance-cli.exe ui/codedistance.exe api/libcodedistance.dll; do
     if x86_64-w64-mingw32-objdump -p "$build/$program" |
