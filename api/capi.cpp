@@ -276,7 +276,7 @@ char* CopyOut(const std::string& bytes) {
 }
 
 cdist::SearchOptions EngineOptions(unsigned threads) {
-  cdist::SearchOptions options = cdist::GetSearchOptions();
+  cdist::SearchOptions options;
   options.threads = threads;
   options.filter = {};
   return options;

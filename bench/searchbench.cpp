@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,8 @@ void Usage() {
       "  --no-plain   skip the plain search (it takes several minutes)\n"
       "  --threads K  the threads of the parallel runs, 1 to 256 (default: all cores)\n"
       "  --repeat R   time each fast run R times and keep the best, 1 to 1000 (default 1)\n"
-      "  --kernel NAME  the fast search's CPU kernel: auto, scalar, avx2 or avx512 (default\n"
-      "               auto, the best this machine has)\n"
+      "  --kernel NAME  the fast search's CPU kernel: auto, portable, avx2, avx512 or neon\n"
+      "               (default auto, the best this machine has)\n"
       "  --case N D [K]  this case instead of the fixed table, with no analysis, up to K\n"
       "               words (1 to 67108864, default 16384; repeatable; plain too unless\n"
       "               --no-plain)\n"
@@ -177,14 +178,9 @@ int main(int argc, char** argv) {
         repeat = cli::ParseStrictNumber(arg, argv[++i], 1, MaxRepeat);
       } else if (arg == "--kernel" && i + 1 < argc) {
         const std::string name = argv[++i];
-        bool known = false;
-        for (const Kernel k : {Kernel::Auto, Kernel::Scalar, Kernel::Avx2, Kernel::Avx512}) {
-          if (name == KernelName(k)) {
-            kernel = k;
-            known = true;
-          }
-        }
-        if (!known) throw cli::UsageError{"--kernel: no kernel " + name};
+        const std::optional<Kernel> named = KernelNamed(name);
+        if (!named) throw cli::UsageError{"--kernel: no kernel " + name};
+        kernel = *named;
         // Timing one kernel in place of another would mislead.
         if (!KernelAvailable(kernel)) throw cli::UsageError{"--kernel: this CPU has no " + name};
       } else if (arg == "--domain") {

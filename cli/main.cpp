@@ -122,6 +122,14 @@ RunEnd WithProgress(bool visible, const std::string& noThreads,
   return end;
 }
 
+// What the search takes from the command line: its threads and its kernel.
+cdist::SearchOptions SearchSettings(const cdist::cli::Options& options) {
+  cdist::SearchOptions search;
+  search.threads = options.threads;
+  search.kernel = options.kernel;
+  return search;
+}
+
 const char* OrderName(cdist::cli::Order order) {
   return order == cdist::cli::Order::Lex ? "lexicographic" : "weight";
 }
@@ -130,7 +138,7 @@ const char* OrderName(cdist::cli::Order order) {
 // capacity failure only without holdFailure.
 RunEnd SearchOnce(cdist::cli::Order order, cdist::CodeTable& table, std::uint32_t n,
                   std::uint32_t d, const std::vector<std::uint32_t>& start, bool visible,
-                  bool holdFailure) {
+                  bool holdFailure, const cdist::SearchOptions& search) {
   using namespace cdist;
   return WithProgress(
       visible, "no search thread could be started; searching on one",
@@ -138,7 +146,7 @@ RunEnd SearchOnce(cdist::cli::Order order, cdist::CodeTable& table, std::uint32_
         if (order == cli::Order::Lex) {
           RunLexSearch(table, n, d, &poll, start);
         } else {
-          RunSearch(table, n, d, &poll, GetSearchOptions(), start);
+          RunSearch(table, n, d, &poll, search, start);
         }
       },
       [&table](std::uint32_t seconds) {
@@ -152,14 +160,15 @@ RunEnd SearchOnce(cdist::cli::Order order, cdist::CodeTable& table, std::uint32_
 // order on a tie, and on a stop the larger so far) and says which it kept.
 RunEnd SearchByOrder(cdist::cli::Order order, cdist::CodeTable& table, std::uint32_t n,
                      std::uint32_t d, const std::vector<std::uint32_t>& start, bool visible,
-                     bool holdFailure) {
+                     bool holdFailure, const cdist::SearchOptions& search) {
   using namespace cdist;
-  if (order != cli::Order::Best) return SearchOnce(order, table, n, d, start, visible, holdFailure);
-  const RunEnd weight = SearchOnce(cli::Order::Weight, table, n, d, start, visible, true);
+  if (order != cli::Order::Best)
+    return SearchOnce(order, table, n, d, start, visible, holdFailure, search);
+  const RunEnd weight = SearchOnce(cli::Order::Weight, table, n, d, start, visible, true, search);
   if (weight.stopped) return weight;
   auto lexTable = std::make_unique<CodeTable>();
   SetCodeTableCapacity(*lexTable, table.capacity);
-  const RunEnd lex = SearchOnce(cli::Order::Lex, *lexTable, n, d, start, visible, true);
+  const RunEnd lex = SearchOnce(cli::Order::Lex, *lexTable, n, d, start, visible, true, search);
   const bool lexKept = lexTable->count > table.count;
   const std::uint32_t other = lexKept ? table.count : lexTable->count;
   if (lexKept) {
@@ -177,7 +186,8 @@ RunEnd SearchByOrder(cdist::cli::Order order, cdist::CodeTable& table, std::uint
 
 // Answers --words with --distance or --bits alone: the table is left with the first M words
 // of the code found, and the width or distance in options. Returns the exit code.
-int AnswerQuestion(cdist::cli::Options& options, cdist::CodeTable& table, bool visible) {
+int AnswerQuestion(cdist::cli::Options& options, cdist::CodeTable& table, bool visible,
+                   const cdist::SearchOptions& search) {
   using namespace cdist;
   const std::uint32_t m = *options.words;
   SetCodeTableCapacity(table, m);
@@ -191,7 +201,7 @@ int AnswerQuestion(cdist::cli::Options& options, cdist::CodeTable& table, bool v
     const std::uint32_t n = width ? v : options.bits, d = width ? options.distance : v;
     if (const auto row = BestKnownBounds(n, d); row && row->upper < m) continue;
     for (cli::Order order : orders) {
-      const RunEnd end = SearchOnce(order, table, n, d, {}, visible, true);
+      const RunEnd end = SearchOnce(order, table, n, d, {}, visible, true, search);
       if (end.stopped) return ExitStopped;
       if (table.count < m) continue;
       options.bits = n;
@@ -249,7 +259,7 @@ InputWords ReadCodeFiles(const cdist::cli::Options& options, cdist::CodeTable& t
     const std::span<const std::uint32_t> held(
         start.words.data(), std::min<std::size_t>(start.words.size(), options.maxWords));
     if (const auto pair =
-            StartWordsTooClose(held, options.bits, options.distance, &poll, GetSearchOptions())) {
+            StartWordsTooClose(held, options.bits, options.distance, &poll, SearchSettings(options))) {
       const std::uint32_t a = start.words[pair->first];
       const std::uint32_t b = start.words[pair->second];
       throw Exception(name + ": the start words " + std::to_string(a) + " and " +
@@ -320,18 +330,12 @@ int Run(int argc, char** argv) {
     return ExitOk;
   }
 
-  if (options.threads != 0) {
-    SearchOptions searchOptions = GetSearchOptions();
-    searchOptions.threads = options.threads;
-    SetSearchOptions(searchOptions);
-  }
-
   // From here on a stop ends whatever runs, the reading of the files included.
   cli::InstallStopSignals(ProgressPending);
   const bool visible = !options.quiet && cli::StandardErrorIsTerminal();
   CodeTable& table = ProgramCodeTable();
   InputWords words;
-  SearchOptions searchOptions = GetSearchOptions();
+  SearchOptions searchOptions = SearchSettings(options);
   searchOptions.filter.minWeight = options.minWeight;
   searchOptions.filter.maxWeight = options.maxWeight;
   if (options.input || options.startFrom || options.exclude || options.decode) {
@@ -342,7 +346,6 @@ int Run(int argc, char** argv) {
                      });
     if (!read.failure.empty()) return read.stopped ? ExitStopped : ExitUsage;
   }
-  SetSearchOptions(searchOptions);
   if (options.input && (!options.pendingSteps.empty() || options.pendingRadius)) {
     try {
       if (!options.pendingSteps.empty())
@@ -357,7 +360,7 @@ int Run(int argc, char** argv) {
 
   int code = ExitOk;
   if (options.question != cli::Question::None) {
-    code = AnswerQuestion(options, table, visible);
+    code = AnswerQuestion(options, table, visible, searchOptions);
     if (code != ExitOk) return code;
     try {
       if (!options.pendingSteps.empty())
@@ -371,7 +374,7 @@ int Run(int argc, char** argv) {
     // With --words the table's capacity is M, and reaching it is what was asked for.
     const bool stopAtWords = options.words.has_value();
     const RunEnd end = SearchByOrder(options.order, table, options.bits, options.distance,
-                                     words.start, visible, stopAtWords);
+                                     words.start, visible, stopAtWords, searchOptions);
     if (end.stopped) {
       code = ExitStopped;
     } else {
@@ -391,7 +394,7 @@ int Run(int argc, char** argv) {
   }
   const bool toFile = options.output && *options.output != "-";
   auto analyse = [&]() -> std::optional<CodeAnalysis> {
-    const AnalysisPlan plan = PlanAnalysis(table, GetSearchOptions().threads, AvailableMemory());
+    const AnalysisPlan plan = PlanAnalysis(table, searchOptions.threads, AvailableMemory());
     if (plan.transformWantsMemory) {
       std::cerr << "codedistance-cli: the distances are counted pair by pair: the faster count "
                    "needs "
@@ -401,7 +404,7 @@ int Run(int argc, char** argv) {
     const RunEnd end =
         WithProgress(visible, "no analysis thread could be started; analysing on one",
                      [&](const ProgressPoll& poll) {
-                       analysis = AnalyseCode(table, &poll, GetSearchOptions(), plan.count);
+                       analysis = AnalyseCode(table, &poll, searchOptions, plan.count);
                      });
     if (end.stopped) return std::nullopt;
     return analysis;
@@ -464,7 +467,7 @@ int Run(int argc, char** argv) {
     const RunEnd end =
         WithProgress(visible, "no decoding thread could be started; decoding on one",
                      [&](const ProgressPoll& poll) {
-                       nearest = DecodeWords(table, words.received, &poll, GetSearchOptions());
+                       nearest = DecodeWords(table, words.received, &poll, searchOptions);
                      });
     if (end.stopped) return ExitStopped;
     try {

@@ -8,6 +8,7 @@
 #include "cli/optiontable.h"
 #include "codeops/exports.h"
 #include "search/fastsearch.h"
+#include "search/kernels.h"
 
 namespace cdist::cli {
 
@@ -314,6 +315,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
   }
   if (const auto threads = line.Value("--threads"))
     options.threads = ParseStrictNumber("--threads", *threads, 1, MaxSearchThreads);
+  if (const auto kernel = line.Value("--kernel")) {
+    options.kernel = *KernelNamed(*kernel);
+    // Running another kernel in its place would answer a question that was not asked.
+    if (!KernelAvailable(options.kernel)) {
+      std::string here;
+      for (Kernel k : AvailableKernels())
+        here += std::string(here.empty() ? "" : ", ") + KernelName(k);
+      throw UsageError{"--kernel " + *kernel + ": this CPU cannot run it (it runs " + here + ")"};
+    }
+  }
   if (maxWords)
     options.maxWords = ParseStrictNumber("--max-words", *maxWords, 1, LargestCodeCapacity);
   if (words) {
@@ -334,7 +345,8 @@ std::string HelpText() {
       "                        [--max-words K] [--order weight|lex|best] [--words M]\n"
       "                        [--weights A-B] [--exclude FILE] [transforms]\n"
       "                        [--analyse | --decode FILE] [--format F]\n"
-      "                        [--output FILE] [--threads K] [--quiet]\n"
+      "                        [--output FILE] [--threads K] [--kernel NAME]\n"
+      "                        [--quiet]\n"
       "       codedistance-cli --words M --distance D [--order O] ...   (fewest bits)\n"
       "       codedistance-cli --words M --bits N [--order O] ...  (largest distance)\n"
       "       codedistance-cli --input FILE [--bits N] [transforms] [--analyse] ...\n"

@@ -8,6 +8,7 @@
 
 #include "codeops/codereader.h"
 #include "search/codetable.h"
+#include "search/greedy.h"
 
 namespace cdist::cli {
 
@@ -67,6 +68,7 @@ struct Options {
   std::vector<TransformStep> steps;   // checked; empty while pendingSteps wait for the width
   std::vector<PendingStep> pendingSteps;
   std::uint32_t threads = 0;  // 0: the search's default (every core)
+  Kernel kernel = Kernel::Auto;  // one this CPU runs
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -17,8 +17,6 @@ CodeTable& ProgramCodeTable() {
   return table;
 }
 
-void BuildBitCountTable() {}
-
 void SetCodeTableCapacity(CodeTable& table, std::uint32_t capacity) {
   if (capacity == 0 || capacity > LargestCodeCapacity) {
     throw Exception("A code table holds 1 to " + std::to_string(LargestCodeCapacity) + " words");

@@ -39,11 +39,6 @@ void SetCodeTableCapacity(CodeTable& table, std::uint32_t capacity);
 
 // Filled at compile time: searches on several threads at once only ever read it.
 extern const std::array<std::uint8_t, 65536> BitCountTable;
-inline constexpr bool BitCountTableReady = true;
-
-// Does nothing: the table is ready before the program starts. Kept for the callers that make
-// sure of it before a search.
-void BuildBitCountTable();
 
 void ResetCodeTable(CodeTable& table);
 

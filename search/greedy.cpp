@@ -11,13 +11,6 @@
 namespace cdist {
 
 namespace {
-SearchOptions currentOptions;
-}  // namespace
-
-void SetSearchOptions(const SearchOptions& options) { currentOptions = options; }
-SearchOptions GetSearchOptions() { return currentOptions; }
-
-namespace {
 // Kept static as in the reference; every pass initialises the entries it uses.
 std::uint32_t PositionMasks[32];
 }  // namespace
@@ -122,14 +115,9 @@ void StartTable(CodeTable& table, std::uint32_t n, std::span<const std::uint32_t
   table.width = n;
   table.count = 0;
   for (std::uint32_t word : start) AppendCodeWord(table, word);
-  BuildBitCountTable();
 }
 
 }  // namespace
-
-void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll) {
-  SearchWeightClasses(table, d, poll, currentOptions);
-}
 
 void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
                          const SearchOptions& options) {
@@ -147,10 +135,6 @@ void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressP
       [&filter](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {
         PlainSearchWeightClass(t, w, dd, p, &filter);
       });
-}
-
-void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll) {
-  RunSearch(table, n, d, poll, currentOptions);
 }
 
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,

@@ -15,9 +15,10 @@
 namespace cdist {
 
 // Which CPU kernel the fast search uses; Auto picks the best this machine has. A kernel that
-// the CPU lacks falls back to the best one it has (Avx512 to Avx2 to Scalar), with the same
-// results; AvailableKernels() in search/kernels.h tells which ones really run.
-enum class Kernel { Auto, Scalar, Avx2, Avx512 };
+// the CPU lacks falls back to the best one it has (Avx512 to Avx2 to Scalar, Neon to Scalar),
+// with the same results; AvailableKernels() in search/kernels.h tells which ones really run.
+// Scalar is the portable kernel, for any CPU.
+enum class Kernel { Auto, Scalar, Avx2, Avx512, Neon };
 
 // The candidates a search may take at all, whatever their distance: those whose weight lies
 // from minWeight to maxWeight, and none of `excluded`. The start words are kept as given.
@@ -46,21 +47,15 @@ struct SearchOptions {
   CandidateFilter filter;
 };
 
-// Settings of SearchWeightClasses and RunSearch for the rest of the program run; set them
-// between searches, not during one.
-void SetSearchOptions(const SearchOptions& options);
-SearchOptions GetSearchOptions();
-
 // The whole search after its start, at the table's width N: the candidate 0, then the weight
 // classes 1, 2, ..., N in combination order, each candidate kept when it lies at distance d or
 // more from every word the table holds. With 0 in the table the weights below d are passed
 // over, as every word of theirs lies closer than d to it: after ResetCodeTable that is the
 // passes w = d .. N and nothing else. The options' filter narrows the candidates (0 only when
-// its weights start at 0). Needs BuildBitCountTable(). Throws the capacity failure or whatever
-// the poll's pump throws; the table keeps what it has.
-void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll = nullptr);
-void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
-                         const SearchOptions& options);
+// its weights start at 0). Throws the capacity failure or whatever the poll's pump throws; the
+// table keeps what it has.
+void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll = nullptr,
+                         const SearchOptions& options = {});
 // The same with the plain pass, step for step the reference: the tests' oracle.
 void PlainSearchWeightClasses(CodeTable& table, std::uint32_t d,
                               const ProgressPoll* poll = nullptr,
@@ -78,12 +73,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> StartWordsTooClose(
     std::span<const std::uint32_t> start, std::uint32_t d);
 
 // The whole search for callers without a window: width := n, the table emptied and given the
-// start words in order (none: the search begins with 0), bit counts, SearchWeightClasses. The
+// start words in order (none: the search begins with 0), SearchWeightClasses. The
 // start words must lie pairwise at distance d or more (StartWordsTooClose) and fit in n bits.
 void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
-               const ProgressPoll* poll = nullptr);
-void RunSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
-               const SearchOptions& options, std::span<const std::uint32_t> start = {});
+               const ProgressPoll* poll = nullptr, const SearchOptions& options = {},
+               std::span<const std::uint32_t> start = {});
 void RunPlainSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
                     const ProgressPoll* poll = nullptr, std::span<const std::uint32_t> start = {},
                     const CandidateFilter& filter = {});

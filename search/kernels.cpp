@@ -3,18 +3,29 @@
 
 #include "search/kernels/isa.h"
 
+#if CD_X86_KERNELS
+#include <cpuid.h>
+#endif
+
 namespace cdist {
 
 namespace {
 
 // Builds without the x86 kernels (other CPUs, or CD_X86_KERNELS off) have only the portable one.
 #if CD_X86_KERNELS
+// LZCNT (ABM on AMD): CPUID leaf 0x80000001, ECX bit 5. Asked of CPUID itself, as Clang's
+// __builtin_cpu_supports does not know the name.
+bool CpuHasLzcnt() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 5)) != 0;
+}
+
 // The AVX2 kernel also takes the bit instructions that came with it (BMI1, BMI2, LZCNT): the
 // exact test's bit loops are 3% faster with them.
 bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
                           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                          __builtin_cpu_supports("lzcnt");
+                          CpuHasLzcnt();
   return has;
 }
 
@@ -41,13 +52,15 @@ bool KernelAvailable(Kernel kernel) {
       return CpuHasAvx2();
     case Kernel::Avx512:
       return CpuHasAvx512();
+    case Kernel::Neon:
+      return false;
   }
   return false;
 }
 
 std::vector<Kernel> AvailableKernels() {
   std::vector<Kernel> kernels;
-  for (Kernel k : {Kernel::Scalar, Kernel::Avx2, Kernel::Avx512}) {
+  for (Kernel k : {Kernel::Scalar, Kernel::Avx2, Kernel::Avx512, Kernel::Neon}) {
     if (KernelAvailable(k)) kernels.push_back(k);
   }
   return kernels;
@@ -68,13 +81,21 @@ const char* KernelName(Kernel kernel) {
     case Kernel::Auto:
       return "auto";
     case Kernel::Scalar:
-      return "scalar";
+      return "portable";
     case Kernel::Avx2:
       return "avx2";
     case Kernel::Avx512:
       return "avx512";
+    case Kernel::Neon:
+      return "neon";
   }
   return "?";
+}
+
+std::optional<Kernel> KernelNamed(std::string_view name) {
+  for (Kernel k : {Kernel::Auto, Kernel::Scalar, Kernel::Avx2, Kernel::Avx512, Kernel::Neon})
+    if (name == KernelName(k)) return k;
+  return std::nullopt;
 }
 
 }  // namespace cdist

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "search/greedy.h"
@@ -134,6 +136,9 @@ bool KernelAvailable(Kernel kernel);
 // lacks falls back to the best one it has, so Avx512 on a machine without AVX-512 runs Avx2.
 const KernelOps& KernelFor(Kernel kernel);
 
+// "auto", "portable", "avx2", "avx512", "neon": the names the command line and the benchmark
+// take, and KernelNamed the way back (nullopt for any other name).
 const char* KernelName(Kernel kernel);
+std::optional<Kernel> KernelNamed(std::string_view name);
 
 }  // namespace cdist

@@ -11,8 +11,8 @@
 namespace cdist {
 
 // The words of weight w in combination order, step for step the reference algorithm: newest
-// accepted word first, table distance, a poll after every candidate. Needs BuildBitCountTable().
-// With a filter its excluded words are never accepted.
+// accepted word first, table distance, a poll after every candidate. With a filter its
+// excluded words are never accepted.
 void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                             const ProgressPoll* poll = nullptr,
                             const CandidateFilter* filter = nullptr);
@@ -24,6 +24,6 @@ void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 // is left running.
 void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                        const ProgressPoll* poll = nullptr,
-                       const SearchOptions& options = GetSearchOptions());
+                       const SearchOptions& options = {});
 
 }  // namespace cdist

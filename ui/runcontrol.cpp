@@ -33,7 +33,6 @@ void FinishRun(MainForm& form) {
 }
 
 void RunWeightPasses(MainForm& form, CodeTable& table, std::uint32_t d) {
-  BuildBitCountTable();
   SearchStartTime = platform::TickCount();
   ProgressPending.store(0, std::memory_order_relaxed);
 

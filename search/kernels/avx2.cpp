@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "search/kernels/isa.h"
+#include "search/kernels/target.h"
 
 #define CD_AVX2 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt")))
 
@@ -49,13 +50,12 @@ CD_AVX2 inline std::int32_t BitCount(std::uint32_t v) {
 }  // namespace cdist
 
 // The exact test, compiled for this instruction set.
-#pragma GCC push_options
-#pragma GCC target("avx2,popcnt,bmi,bmi2,lzcnt")
+CD_TARGET_BEGIN("avx2,popcnt,bmi,bmi2,lzcnt")
 // The large word sets test emptiness with one instruction.
 #define CD_WORD_SETS_AVX2 1
 #include "search/kernels/leftout.h"
 #undef CD_WORD_SETS_AVX2
-#pragma GCC pop_options
+CD_TARGET_END
 
 namespace cdist {
 namespace {

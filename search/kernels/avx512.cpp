@@ -1,7 +1,9 @@
 // @brief The AVX-512 kernel: sixteen words per step, VPOPCNTD and compresses.
 // GCC 12 warns about the undefined vectors inside its own AVX-512 intrinsics.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 
 #include <immintrin.h>
 
@@ -9,6 +11,7 @@
 #include <cstring>
 
 #include "search/kernels/isa.h"
+#include "search/kernels/target.h"
 
 // With the AVX2 kernel's sets too: the exact test's word sets test emptiness with them, and
 // the kernel runs only where the CPU has both.
@@ -35,8 +38,7 @@ CD_AVX512 inline std::int32_t BitCount(std::uint32_t v) {
 }  // namespace cdist
 
 // The exact test, compiled for this instruction set.
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,lzcnt")
+CD_TARGET_BEGIN("avx512f,avx512bw,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,lzcnt")
 #define CD_WORD_SETS_AVX2 1
 // Its parts for this instruction set: the positions that every word of a set holds, and the
 // last three or four positions tested set by set.
@@ -44,7 +46,7 @@ CD_AVX512 inline std::int32_t BitCount(std::uint32_t v) {
 #include "search/kernels/leftout.h"
 #undef CD_EXACT_TEST_AVX512
 #undef CD_WORD_SETS_AVX2
-#pragma GCC pop_options
+CD_TARGET_END
 
 namespace cdist {
 namespace {

@@ -9,6 +9,13 @@
 
 #include "search/kernels.h"
 
+// The large word sets are vectors of 256 bits passed by value between functions of this file
+// only; Clang warns that without AVX their calling convention differs, which nothing outside
+// sees.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+
 namespace cdist {
 namespace {
 

@@ -1,8 +1,10 @@
 // @brief The AVX-512 nearest-word kernel: sixteen code words a step with VPOPCNTD against four
 // received words.
 // GCC 12 warns about the undefined vectors inside its own AVX-512 intrinsics.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 
 #include <immintrin.h>
 

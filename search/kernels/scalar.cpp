@@ -163,7 +163,7 @@ std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint3
 }  // namespace
 
 const KernelOps& ScalarKernel() {
-  static const KernelOps ops{Kernel::Scalar, "scalar",    Filter,    Filter,        OpenPositions,
+  static const KernelOps ops{Kernel::Scalar, "portable",    Filter,    Filter,        OpenPositions,
                              Covered,        LeftOutOpen, AnyCloser, PairDistances, SplitFilter};
   return ops;
 }

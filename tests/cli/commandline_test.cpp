@@ -167,6 +167,12 @@ const OutputCase outputCases[] = {
        RandomSwaps(t, 3);
      }},
     {"threads", {"-n", "20", "-d", "5", "--threads", "2", "--format", "bin"}, 20, 5, true, nullptr},
+    {"kernel_portable",
+     {"-n", "20", "-d", "5", "--kernel", "portable", "--format", "bin"},
+     20,
+     5,
+     true,
+     nullptr},
     // "-" names standard output, as --input's "-" names standard input.
     {"output_dash", {"-n", "8", "-d", "4", "-o", "-"}, 8, 4, false, nullptr},
     {"output_dash_binary", {"-n", "8", "-d", "4", "--output=-", "--format", "bin"}, 8, 4, true,
@@ -454,6 +460,9 @@ const RefusalCase refusalCases[] = {
      "--threads must lie from 1 to 256, not 0"},
     {"threads_too_many", {"-n", "8", "-d", "4", "--threads", "257"}, "not 257"},
     {"threads_word", {"-n", "8", "-d", "4", "--threads", "all"}, "not 'all'"},
+    {"kernel_unknown",
+     {"-n", "8", "-d", "4", "--kernel", "sse"},
+     "--kernel must be auto, portable, avx2, avx512 or neon, not 'sse'"},
     // Reading a code and the limit of a search.
     {"input_with_distance", {"--input", "x.txt", "-d", "3"}, "--distance belongs to a search"},
     {"input_with_start",

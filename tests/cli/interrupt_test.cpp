@@ -113,7 +113,6 @@ TEST_P(StopBySignal, WritesTheWordsFoundSoFar) {
   const std::string bytes = test::ReadFile(file);
   const std::vector<std::uint32_t> words = c.binary ? WordsOfBinary(bytes) : WordsOfText(bytes);
   ASSERT_GE(words.size(), 2u);
-  BuildBitCountTable();
   for (std::size_t i = 0; i < words.size(); ++i)
     for (std::size_t j = i + 1; j < words.size(); ++j)
       ASSERT_GE(CodeDistance(words[i], words[j]), d) << "words " << i << " and " << j;

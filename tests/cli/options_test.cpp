@@ -1,18 +1,19 @@
 // @brief The forms of the command line that are accepted, and what they mean.
 #include "cli/options.h"
-#include "cli/optiontable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "cli/optiontable.h"
 #include "search/fastsearch.h"
+#include "search/kernels.h"
 
 namespace cdist::cli {
 namespace {
@@ -92,6 +93,28 @@ TEST(Options, CodeFilesAndTheirForm) {
   EXPECT_EQ(start.startFrom->form, CodeFileForm::Binary);
   EXPECT_EQ(start.maxWords, 67108864u);
   EXPECT_EQ(ParseOptions({"-n", "8", "-d", "3"}).maxWords, 16384u);
+}
+
+// Every kernel by name where this CPU runs it; elsewhere refused, naming what it runs, for a
+// run on another kernel would time or test the wrong one.
+TEST(Options, KernelByNameOnlyWhereTheCpuRunsIt) {
+  EXPECT_EQ(ParseOptions({"-n", "8", "-d", "4"}).kernel, Kernel::Auto);
+  for (Kernel kernel : {Kernel::Auto, Kernel::Scalar, Kernel::Avx2, Kernel::Avx512, Kernel::Neon}) {
+    const std::string name = KernelName(kernel);
+    SCOPED_TRACE(name);
+    if (KernelAvailable(kernel)) {
+      EXPECT_EQ(ParseOptions({"-n", "8", "-d", "4", "--kernel", name}).kernel, kernel);
+      continue;
+    }
+    try {
+      ParseOptions({"-n", "8", "-d", "4", "--kernel", name});
+      ADD_FAILURE() << "a kernel this CPU cannot run was taken";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(
+          e.message.rfind("--kernel " + name + ": this CPU cannot run it (it runs portable", 0), 0u)
+          << e.message;
+    }
+  }
 }
 
 TEST(Options, HelpAndVersionNeedNothingElse) {
@@ -229,8 +252,9 @@ TEST(OptionTable, HelpListsEveryRowWithinEightyColumns) {
             "                        (2^26) (default: 16384)\n");
   // A name too long for its column puts the meaning on a line of its own.
   const OptionRow longName{"--a-rather-long-option", 'x', "VALUE", "meaning", nullptr};
-  EXPECT_EQ(HelpLines(longName), "  -x, --a-rather-long-option VALUE\n"
-                                 "                        meaning\n");
+  EXPECT_EQ(HelpLines(longName),
+            "  -x, --a-rather-long-option VALUE\n"
+            "                        meaning\n");
 }
 
 TEST(OptionTable, NamesAreUnique) {
@@ -248,9 +272,9 @@ TEST(OptionTable, NamesAreUnique) {
 // every exit code the program has.
 TEST(Options, RangesAndExitCodesAgreeWithTheParser) {
   const std::string range = "1 to " + std::to_string(MaxSearchThreads);
-  EXPECT_EQ(ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads)})
-                .threads,
-            MaxSearchThreads);
+  EXPECT_EQ(
+      ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads)}).threads,
+      MaxSearchThreads);
   EXPECT_THROW(
       ParseOptions({"-n", "8", "-d", "4", "--threads", std::to_string(MaxSearchThreads + 1)}),
       UsageError);

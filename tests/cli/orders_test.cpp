@@ -35,7 +35,7 @@ std::string EngineBytes(Engine order, std::uint32_t n, std::uint32_t d, std::uin
     if (order == Engine::Lex) {
       RunLexSearch(*table, n, d, nullptr, start);
     } else {
-      RunSearch(*table, n, d, nullptr, GetSearchOptions(), start);
+      RunSearch(*table, n, d, nullptr, {}, start);
     }
   } catch (const Exception&) {
     // Full: the words up to the capacity are the ones wanted.

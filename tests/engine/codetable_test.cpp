@@ -11,14 +11,11 @@ namespace cdist {
 namespace {
 
 TEST(BitCountTable, HoldsThePopulationCountOfEverySixteenBitValue) {
-  BuildBitCountTable();
-  ASSERT_TRUE(BitCountTableReady);
   for (std::uint32_t v = 0; v < 65536; ++v)
     ASSERT_EQ(BitCountTable[v], static_cast<std::uint8_t>(__builtin_popcount(v))) << v;
 }
 
 TEST(CodeDistance, CountsBothHalvesApart) {
-  BuildBitCountTable();
   struct Case {
     std::uint32_t a, b, distance;
   } cases[] = {

@@ -77,7 +77,6 @@ TEST(Search, VisitsEachWeightInCombinationOrder) {
                {6, 1, {1, 2, 4, 8, 16, 32}},
                {6, 6, {63}},
                {32, 32, {0xFFFFFFFFu}}};
-  BuildBitCountTable();
   auto table = std::make_unique<CodeTable>();
   for (const auto& c : cases) {
     table->width = c.n;
@@ -391,7 +390,6 @@ TEST(ProgressPoll, ShowsTheWeightOfThePassNotTheDistance) {
   ProgressPoll poll;
   poll.pending = &pending;
   poll.showProgress = [&](const std::string& text) { texts.push_back(text); };
-  BuildBitCountTable();
   auto table = std::make_unique<CodeTable>();
   table->width = 12;
   ResetCodeTable(*table);

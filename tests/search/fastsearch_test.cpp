@@ -155,7 +155,6 @@ TEST(OnePass, AddsWhatThePlainPassAddsOnAnyTable) {
       {14, 7, 6, {0, 0x3F}},  {16, 9, 2, {0}},
       {10, 3, 4, {1, 0x3E0}}, {16, 4, 3, {0x7, 0x38, 0xFF00}},
   };
-  BuildBitCountTable();
   static CodeTable plain, fast;
   for (const Case& c : cases) {
     for (CodeTable* t : {&plain, &fast}) {
