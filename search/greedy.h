@@ -15,9 +15,9 @@
 namespace cdist {
 
 // Which CPU kernel the fast search uses; Auto picks the best this machine has. A kernel that
-// the CPU lacks falls back to the best one it has (Avx512 to Avx2 to Scalar, Neon to Scalar),
-// with the same results; AvailableKernels() in search/kernels.h tells which ones really run.
-// Scalar is the portable kernel, for any CPU.
+// the CPU lacks falls back to the best one it has (on x86 Avx512 to Avx2 to Scalar), with the
+// same results; AvailableKernels() in search/kernels.h tells which ones really run. Scalar is
+// the portable kernel, for any CPU; Neon runs on every 64-bit ARM one.
 enum class Kernel { Auto, Scalar, Avx2, Avx512, Neon };
 
 // The candidates a search may take at all, whatever their distance: those whose weight lies

@@ -7,6 +7,11 @@
 #include <cpuid.h>
 #endif
 
+// Every 64-bit ARM CPU has NEON: its builds run the NEON kernel without asking.
+#if !defined(CD_NEON_KERNEL)
+#define CD_NEON_KERNEL 0
+#endif
+
 namespace cdist {
 
 namespace {
@@ -53,7 +58,7 @@ bool KernelAvailable(Kernel kernel) {
     case Kernel::Avx512:
       return CpuHasAvx512();
     case Kernel::Neon:
-      return false;
+      return CD_NEON_KERNEL != 0;
   }
   return false;
 }
@@ -67,6 +72,9 @@ std::vector<Kernel> AvailableKernels() {
 }
 
 const KernelOps& KernelFor(Kernel kernel) {
+#if CD_NEON_KERNEL
+  if (kernel != Kernel::Scalar) return NeonKernel();
+#endif
 #if CD_X86_KERNELS
   if (kernel != Kernel::Scalar && kernel != Kernel::Avx2 && CpuHasAvx512()) return Avx512Kernel();
   if (kernel != Kernel::Scalar && CpuHasAvx2()) return Avx2Kernel();

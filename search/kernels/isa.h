@@ -9,5 +9,6 @@ namespace cdist {
 const KernelOps& ScalarKernel();
 const KernelOps& Avx2Kernel();    // x86 builds with CD_X86_KERNELS only
 const KernelOps& Avx512Kernel();  // likewise
+const KernelOps& NeonKernel();    // 64-bit ARM builds only
 
 }  // namespace cdist

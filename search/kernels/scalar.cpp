@@ -1,4 +1,7 @@
 // @brief The portable kernel: plain x86-64, ARM or any CPU, one word at a time.
+// Written by hand rather than over the lane vocabulary (search/kernels/listops.h): with one
+// word a lane, GCC 12 gave the filter 1.5-2.3%, the cover test 4.5% and the open positions 11%
+// more instructions (24/6), and 26/8 with 30/12 ran 4.7% longer on one thread.
 #include <algorithm>
 #include <bit>
 #include <cstring>

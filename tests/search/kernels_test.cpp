@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(Machine, KernelTest, ::testing::ValuesIn(MachineKernels
                          });
 
 TEST(KernelChoice, AKernelTheCpuLacksFallsBackToOneItHas) {
-  for (Kernel wanted : {Kernel::Auto, Kernel::Scalar, Kernel::Avx2, Kernel::Avx512}) {
+  for (Kernel wanted : {Kernel::Auto, Kernel::Scalar, Kernel::Avx2, Kernel::Avx512, Kernel::Neon}) {
     const Kernel got = KernelFor(wanted).kind;
     EXPECT_TRUE(KernelAvailable(got)) << KernelName(wanted) << " ran " << KernelName(got);
     if (KernelAvailable(wanted) && wanted != Kernel::Auto) {

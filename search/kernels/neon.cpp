@@ -1,0 +1,48 @@
+// @brief The NEON kernel of 64-bit ARM: the list operations over four words a step, and the
+// exact test with the CPU's own bit count.
+#include <bit>
+
+#include "search/kernels/isa.h"
+#include "search/kernels/lanes_neon.h"
+#include "search/kernels/listops.h"
+
+namespace cdist {
+namespace {
+
+inline std::int32_t BitCount(std::uint32_t v) { return kernels::NeonLanes::CountBits(v); }
+
+}  // namespace
+}  // namespace cdist
+
+#include "search/kernels/leftout.h"
+
+namespace cdist {
+namespace kernels::neon {
+
+using L = NeonLanes;
+
+LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                           std::uint32_t dead, std::uint32_t excludable,
+                           const LeftOutLimits& limits, std::uint32_t* scratch) {
+  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords,
+                      KeepMostDemanding, [](auto&&... a) { AddLeftOutWords(a...); });
+}
+
+}  // namespace kernels::neon
+
+const KernelOps& NeonKernel() {
+  using kernels::neon::L;
+  static const KernelOps ops{Kernel::Neon,
+                             "neon",
+                             kernels::Filter<L>,
+                             kernels::KeepFilter<L>,
+                             kernels::OpenPositions<L>,
+                             kernels::Covered<L>,
+                             kernels::neon::LeftOutOpen,
+                             kernels::AnyCloser<L>,
+                             kernels::PairDistances<L>,
+                             kernels::SplitFilter<L>};
+  return ops;
+}
+
+}  // namespace cdist
