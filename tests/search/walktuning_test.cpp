@@ -4,6 +4,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "search/codetable.h"
 #include "searchtestutil.h"
@@ -31,11 +33,31 @@ TuningCase Tuned(std::string name, Change change) {
   return c;
 }
 
+// Each technique of the table of settings forced on and off: a gate to On and Off, a switch
+// to the other side of its default.
+std::vector<TuningCase> TechniquesOnAndOff() {
+  std::vector<TuningCase> cases;
+  for (const WalkSetting& setting : WalkSettings()) {
+    std::vector<std::pair<const char*, std::int64_t>> forced;
+    if (setting.kind == WalkSetting::Kind::Gate) {
+      forced = {{"On", static_cast<std::int64_t>(Gate::On)},
+                {"Off", static_cast<std::int64_t>(Gate::Off)}};
+    } else if (setting.kind == WalkSetting::Kind::Switch) {
+      const bool on = setting.get(WalkTuning{}) != 0;
+      forced = {{on ? "Off" : "On", on ? 0 : 1}};
+    }
+    for (const auto& [label, value] : forced) {
+      TuningCase c{std::string(setting.name) + label, WalkTuning{}};
+      setting.set(c.tuning, value);
+      cases.push_back(std::move(c));
+    }
+  }
+  return cases;
+}
+
 std::vector<TuningCase> Tunings() {
-  return {
-      Tuned("KillerOn", [](WalkTuning& t) { t.killerTests = Gate::On; }),
-      Tuned("KillerOff", [](WalkTuning& t) { t.killerTests = Gate::Off; }),
-      Tuned("CoverOn", [](WalkTuning& t) { t.coverTest = Gate::On; }),
+  std::vector<TuningCase> cases = TechniquesOnAndOff();
+  const std::vector<TuningCase> together = {
       Tuned("CoverOnEveryNode",
             [](WalkTuning& t) {
               t.coverTest = Gate::On;
@@ -43,9 +65,6 @@ std::vector<TuningCase> Tunings() {
               t.coverRounds = 5;
               t.exactLeftOut = 0;
             }),
-      Tuned("CoverOff", [](WalkTuning& t) { t.coverTest = Gate::Off; }),
-      Tuned("SearchOn", [](WalkTuning& t) { t.boundedSearch = Gate::On; }),
-      Tuned("SearchOff", [](WalkTuning& t) { t.boundedSearch = Gate::Off; }),
       // Gives up at once and reads few words: "open" is then mostly a guess.
       Tuned("SearchStarved",
             [](WalkTuning& t) {
@@ -59,18 +78,12 @@ std::vector<TuningCase> Tunings() {
               t.boundedSearch = Gate::On;
               t.exactLeftOut = 0;
             }),
-      Tuned("ExactOff", [](WalkTuning& t) { t.exactTest = false; }),
       Tuned("ExactHigher", [](WalkTuning& t) { t.exactLeftOut = 7; }),
-      Tuned("RestOff", [](WalkTuning& t) { t.restTest = false; }),
       Tuned("RestWide",
             [](WalkTuning& t) {
               t.restLeftOut = 4;
               t.restMaxWords = 100000;
             }),
-      Tuned("ChildrenTestOff", [](WalkTuning& t) { t.childrenTest = false; }),
-      Tuned("EnumeratorsOff", [](WalkTuning& t) { t.leafEnumerators = false; }),
-      Tuned("ListOn", [](WalkTuning& t) { t.listLeaves = Gate::On; }),
-      Tuned("ListOff", [](WalkTuning& t) { t.listLeaves = Gate::Off; }),
       // One set fits: nodes with more open leaves go to the children test from the first.
       Tuned("ListOfOne", [](WalkTuning& t) { t.listCap = 1; }),
       // The most the walk holds, and the search wherever it applies.
@@ -109,6 +122,20 @@ std::vector<TuningCase> Tunings() {
               t.searchPaysProbeKills = 1;
             }),
   };
+  cases.insert(cases.end(), together.begin(), together.end());
+  return cases;
+}
+
+// A default outside the range its row gives is a slip in one of the two.
+TEST(WalkSettings, EachDefaultLiesInItsRange) {
+  for (const WalkSetting& setting : WalkSettings()) {
+    const std::int64_t value = setting.get(WalkTuning{});
+    EXPECT_GE(value, setting.low) << setting.name;
+    EXPECT_LE(value, setting.high) << setting.name;
+    WalkTuning t;
+    setting.set(t, setting.high);
+    EXPECT_EQ(setting.get(t), setting.high) << setting.name << " does not hold its largest value";
+  }
 }
 
 #ifdef CD_SANITIZED
