@@ -58,6 +58,11 @@ bool CliOnWindows() {
   return system != nullptr && std::string(system) == "windows";
 }
 
+bool CliEmulated() {
+  const char* system = std::getenv("CODEDISTANCE_CLI_SYSTEM");
+  return system != nullptr && std::string(system) == "posix";
+}
+
 CliRun RunCli(const CliLaunch& launch) {
   using Clock = std::chrono::steady_clock;
   int outPipe[2] = {-1, -1};

@@ -44,6 +44,10 @@ std::string CliPath();
 // words failures its own way and has no SIGTERM.
 bool CliOnWindows();
 
+// Whether it is the ARM build, run through qemu (CODEDISTANCE_CLI_SYSTEM=posix): several times
+// slower than the native program, so long searches are cut shorter.
+bool CliEmulated();
+
 CliRun RunCli(const CliLaunch& launch);
 inline CliRun RunArgs(const std::vector<std::string>& args) {
   CliLaunch launch;

@@ -315,9 +315,11 @@ TEST(ProgressOnTerminal, EndsWithTheCountWritten) {
     SCOPED_TRACE(stop ? "stopped" : "full");
     TempFolder folder;
     CliLaunch launch;
-    // Past a second either way: stopped in a search of minutes, or full at 30000 words.
+    // Past a second either way: stopped in a search of minutes, or full at 30000 words (16000
+    // under qemu, where 30000 take minutes).
+    const char* full = test::CliEmulated() ? "16000" : "30000";
     launch.args = {"--bits", "32", "--distance", "7", "--threads", "1", "--max-words",
-                   stop ? "1048576" : "30000", "--format", "bin", "-o", folder.File("code")};
+                   stop ? "1048576" : full, "--format", "bin", "-o", folder.File("code")};
     launch.stderrOnTerminal = true;
     launch.signal = stop ? SIGINT : 0;
     launch.signalAfterMs = stop ? 2300 : 0;
