@@ -24,7 +24,7 @@ inline constexpr int LayoutDpi = 96;
 inline int ToDevice(int value, int dpi) { return MulDiv(value, dpi, LayoutDpi); }
 inline int ToLayout(int value, int dpi) { return MulDiv(value, LayoutDpi, dpi); }
 
-// A font made for one DPI from the spec it was asked for.
+// A font made for one DPI from the description it was asked for.
 struct MadeFont {
   FontSpec spec;
   int dpi;
@@ -92,7 +92,7 @@ int WindowDpi(HWND hwnd);
 void AdjustOuterRect(RECT& rect, DWORD style, DWORD exStyle, int dpi);
 int MetricAtDpi(int index, int dpi);
 inline int DpiOf(Control& control) { return control.TopLevel().Native().window->dpi; }
-// The font of spec at the window's DPI, made once per window and DPI.
+// The font that spec describes at the window's DPI, made once per window and DPI.
 HFONT FontFor(Window& window, const FontSpec& spec);
 
 // Creates a child control window; throws Exception when the system refuses.
