@@ -333,7 +333,8 @@ cd_status SearchInto(const cd_search& search, long long order, const cdist::Prog
                      cd_code& code, std::string& message) {
   try {
     if (order == CD_ORDER_LEX) {
-      cdist::RunLexSearch(code.table, search.bits, search.distance, &poll, search.start);
+      cdist::RunLexSearch(code.table, search.bits, search.distance, &poll, search.start,
+                          EngineOptions(search).filter);
     } else {
       cdist::RunSearch(code.table, search.bits, search.distance, &poll, EngineOptions(search),
                        search.start);
@@ -360,10 +361,6 @@ void CheckStart(const cd_search& search) {
                                          std::to_string(std::popcount(a ^ b)) + ", closer than " +
                                          std::to_string(search.distance)};
   }
-  const bool filtered =
-      search.minWeight != 0 || search.maxWeight < search.bits || !search.excluded.empty();
-  Check(!filtered || search.order == CD_ORDER_WEIGHT,
-        "weights and excluded words need the weight order");
   for (std::size_t i = 0; i < search.excluded.size(); ++i)
     CheckFit(search.excluded[i], i, search.bits, "the excluded word");
   for (std::uint32_t word : search.start) {

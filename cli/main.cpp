@@ -144,7 +144,7 @@ RunEnd SearchOnce(cdist::cli::Order order, cdist::CodeTable& table, std::uint32_
       visible, "no search thread could be started; searching on one",
       [&](const ProgressPoll& poll) {
         if (order == cli::Order::Lex) {
-          RunLexSearch(table, n, d, &poll, start);
+          RunLexSearch(table, n, d, &poll, start, search.filter);
         } else {
           RunSearch(table, n, d, &poll, search, start);
         }

@@ -282,8 +282,6 @@ Options ParseOptions(const std::vector<std::string>& args) {
     options.orderGiven = true;
     options.order = *order == "lex" ? Order::Lex : *order == "best" ? Order::Best : Order::Weight;
   }
-  if (options.order != Order::Weight && (weights || options.exclude))
-    throw UsageError{"--weights and --exclude need the weight order, not --order " + *order};
   if (const auto inputFormat = line.Value("--input-format")) {
     if (!options.input && !options.startFrom)
       throw UsageError{"--input-format needs --input or --start-from"};

@@ -488,8 +488,8 @@ PYBIND11_MODULE(codedistance, m) {
         "At most max_words words (1 to 2**26); reaching them gives a RuntimeWarning and\n"
         "the words found. threads: 1 to 256 (default: every core). progress, if given, is\n"
         "called about once a second as progress(seconds, weight, count). Ctrl-C stops the\n"
-        "search with KeyboardInterrupt; what progress raises stops it too. With the weight\n"
-        "order, weights (W, or a pair (A, B) from 0 to bits) takes only candidates of those\n"
+        "search with KeyboardInterrupt; what progress raises stops it too. In every order,\n"
+        "weights (W, or a pair (A, B) from 0 to bits) takes only candidates of those\n"
         "weights, 0 only when A is 0, and exclude names words never taken.");
   m.def("analyse", &Analyse, py::arg("words"), py::arg("bits") = py::none(), py::kw_only(),
         py::arg("threads") = py::none(),

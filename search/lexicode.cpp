@@ -26,13 +26,17 @@ std::uint32_t ReachedWidth(std::uint64_t from, std::uint32_t n) {
 // A depth-first walk over the bits from the top, 0 before 1, so the first leaf it reaches is the
 // smallest far word. Each level keeps the words still closer than d to the fixed bits with their
 // distance there; a branch ends as soon as one of them could not reach d even if every free bit
-// differed from it, and a branch that no word constrains any more is complete at once.
+// differed from it, and a branch that no word constrains any more is complete at once. With a
+// filter a leaf must also be admitted, a branch ends where no completion has a weight in range,
+// and a branch free of words is walked on to its first admitted leaf: the prunings above only
+// ever drop words that are not far, so the walk stays exact.
 class FarWordWalk {
  public:
   // Over the words of n bits with 0 at every bit of zeros, far means at distance d or more.
   // One walk serves many runs, so that its lists are allocated once.
-  FarWordWalk(std::uint32_t n, std::uint32_t d, std::uint32_t zeros, const ProgressPoll* poll)
-      : n_(n), d_(d), zeros_(zeros), poll_(poll), levels_(n + 1), sizes_(n + 1) {}
+  FarWordWalk(std::uint32_t n, std::uint32_t d, std::uint32_t zeros, const ProgressPoll* poll,
+              const CandidateFilter* filter = nullptr)
+      : n_(n), d_(d), zeros_(zeros), poll_(poll), filter_(filter), levels_(n + 1), sizes_(n + 1) {}
 
   // The smallest far word from `from` on; the progress line shows width and count.
   std::optional<std::uint32_t> Run(std::span<const std::uint32_t> words, std::uint64_t from,
@@ -67,6 +71,7 @@ class FarWordWalk {
 
   bool Descend(std::uint32_t free, std::uint32_t prefix, bool tight) {
     if (free == 0) {
+      if (filter_ && !Admits(prefix)) return false;
       found_ = prefix;
       return true;
     }
@@ -77,6 +82,8 @@ class FarWordWalk {
     const bool forced = (zeros_ >> pos) & 1u;
     const std::uint32_t highest = forced ? 0 : 1;
     for (std::uint32_t bit = tight ? fromBit : 0; bit <= highest; ++bit) {
+      const std::uint32_t fixed = prefix | (bit << pos);
+      if (filter_ && !WeightInReach(fixed, lowMask)) continue;
       const Entry* list = levels_[free].data();
       const std::size_t size = sizes_[free];
       Entry* next = levels_[pos].data();
@@ -97,15 +104,28 @@ class FarWordWalk {
       }
       sizes_[pos] = kept;
       if (dead || !AverageCanReach(next, kept, pos)) continue;
-      const std::uint32_t fixed = prefix | (bit << pos);
       const bool stillTight = tight && bit == fromBit;
-      if (kept == 0) {
+      if (kept == 0 && !filter_) {
         found_ = fixed | (stillTight ? static_cast<std::uint32_t>(from_) & lowMask : 0u);
         return true;
       }
       if (Descend(pos, fixed, stillTight)) return true;
     }
     return false;
+  }
+
+  bool Admits(std::uint32_t word) const {
+    const auto weight = static_cast<std::uint32_t>(std::popcount(word));
+    return weight >= filter_->minWeight && weight <= filter_->maxWeight &&
+           !filter_->Excludes(word);
+  }
+
+  // Whether some completion of the fixed bits, with the open bits of lowMask free, has a weight
+  // in the filter's range.
+  bool WeightInReach(std::uint32_t fixed, std::uint32_t lowMask) const {
+    const auto weight = static_cast<std::uint32_t>(std::popcount(fixed));
+    const auto open = static_cast<std::uint32_t>(std::popcount(lowMask & ~zeros_));
+    return weight <= filter_->maxWeight && weight + open >= filter_->minWeight;
   }
 
   // The words' distances to any completion sum to at most their distances over the fixed bits
@@ -144,6 +164,7 @@ class FarWordWalk {
 
   std::uint32_t n_, d_, zeros_;
   const ProgressPoll* poll_;
+  const CandidateFilter* filter_;  // null: every word is a candidate
   std::uint64_t from_ = 0;
   std::uint32_t width_ = 0, count_ = 0;
   std::vector<std::vector<Entry>> levels_;
@@ -326,13 +347,15 @@ std::optional<std::uint32_t> SmallestFarWord(std::span<const std::uint32_t> word
 }
 
 void RunLexSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const ProgressPoll* poll,
-                  std::span<const std::uint32_t> start, const LexSearchOptions& options) {
+                  std::span<const std::uint32_t> start, const CandidateFilter& filter,
+                  const LexSearchOptions& options) {
   StartTable(table, n, start);
-  if (start.empty()) {
+  const bool filtered = filter.minWeight > 0 || filter.maxWeight < n || !filter.excluded.empty();
+  if (start.empty() && !filtered) {
     LinearLexCode(table, n, d, poll, options).Run();
     return;
   }
-  FarWordWalk walk(n, d, 0, poll);
+  FarWordWalk walk(n, d, 0, poll, filtered ? &filter : nullptr);
   for (std::uint64_t from = 0; from < Space(n);) {
     const std::optional<std::uint32_t> word =
         walk.Run({table.words, table.count}, from, ReachedWidth(from, n), table.count);
@@ -343,16 +366,16 @@ void RunLexSearch(CodeTable& table, std::uint32_t n, std::uint32_t d, const Prog
 }
 
 void RunPlainLexSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
-                       const ProgressPoll* poll, std::span<const std::uint32_t> start) {
+                       const ProgressPoll* poll, std::span<const std::uint32_t> start,
+                       const CandidateFilter& filter) {
   StartTable(table, n, start);
   for (std::uint64_t x = 0; x < Space(n); ++x) {
     const auto candidate = static_cast<std::uint32_t>(x);
-    bool accepted = true;
-    for (std::uint32_t i = 0; i < table.count; ++i) {
-      if (CodeDistance(table.words[i], candidate) < d) {
-        accepted = false;
-        break;
-      }
+    const auto weight = static_cast<std::uint32_t>(std::popcount(candidate));
+    bool accepted = weight >= filter.minWeight && weight <= filter.maxWeight &&
+                    !filter.Excludes(candidate);
+    for (std::uint32_t i = 0; accepted && i < table.count; ++i) {
+      if (CodeDistance(table.words[i], candidate) < d) accepted = false;
     }
     if (accepted) AppendCodeWord(table, candidate);
     if (ProgressDue(poll)) RunProgressPoll(*poll, ReachedWidth(x, n), table.count);

@@ -184,11 +184,11 @@ typedef enum cd_order {
 } cd_order;
 CD_API cd_status cd_search_set_order(cd_search* search, cd_order order);
 /* Only candidates whose weight (number of ones) lies from min_weight to max_weight, 0 to bits,
- * are taken; the all-zero word only when min_weight is 0. By default 0 to bits. Needs the
- * weight order. */
+ * are taken; the all-zero word only when min_weight is 0. By default 0 to bits. In every
+ * order: in the numeric one the code is then no longer linear, and found a word at a time. */
 CD_API cd_status cd_search_set_weights(cd_search* search, uint32_t min_weight, uint32_t max_weight);
 /* Words the search never takes, however far from the others (a copy is kept); each must fit in
- * bits and none may be a start word (checked when the search runs). Needs the weight order. */
+ * bits and none may be a start word (checked when the search runs). In every order. */
 CD_API cd_status cd_search_set_excluded(cd_search* search, const uint32_t* words, size_t count);
 /* The words the search begins with, in order, instead of 0; they must fit in bits and lie at
  * distance or more from each other (checked when the search runs). A copy is kept. */

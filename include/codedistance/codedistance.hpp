@@ -195,7 +195,7 @@ struct SearchOptions {
   std::uint32_t maxWords = DefaultMaxWords;  // 1 to MaxWords
   Order order = Order::Weight;
   std::vector<std::uint32_t> start;  // begun with instead of 0; distance or more apart
-  // The weight order only: candidates of these weights (default 0 to bits), and never these.
+  // Candidates of these weights only (default 0 to bits), and never these, in every order.
   std::optional<std::pair<std::uint32_t, std::uint32_t>> weights;
   std::vector<std::uint32_t> excluded;
   unsigned threads = 0;  // 0: every core

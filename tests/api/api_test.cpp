@@ -82,18 +82,25 @@ TEST(Api, SearchesGiveTheEnginesWordsAndSayHowTheyEnded) {
   }
 }
 
-TEST(Api, WeightsAndExcludedWordsAreTheEnginesFilter) {
+TEST(Api, WeightsAndExcludedWordsAreTheEnginesFilterInEveryOrder) {
   cdist::CandidateFilter filter;
   filter.minWeight = 2;
   filter.maxWeight = 5;
   filter.excluded = {3, 96, 129};
   auto table = std::make_unique<cdist::CodeTable>();
   cdist::RunPlainSearch(*table, 10, 3, nullptr, {}, filter);
+  const std::vector<std::uint32_t> weight(table->words, table->words + table->count);
+  cdist::RunPlainLexSearch(*table, 10, 3, nullptr, {}, filter);
+  const std::vector<std::uint32_t> lex(table->words, table->words + table->count);
   SearchOptions options;
   options.weights = {{2, 5}};
   options.excluded = {129, 3, 96, 3};  // any order, repeats allowed
+  EXPECT_EQ(Words(codedistance::greedy(10, 3, options)), weight);
+  options.order = codedistance::Order::Lex;
+  EXPECT_EQ(Words(codedistance::greedy(10, 3, options)), lex);
+  options.order = codedistance::Order::Best;
   EXPECT_EQ(Words(codedistance::greedy(10, 3, options)),
-            std::vector<std::uint32_t>(table->words, table->words + table->count));
+            lex.size() > weight.size() ? lex : weight);
 }
 
 TEST(Api, TheNumericOrderIsTheLexicographicCodeAndBestKeepsTheLarger) {

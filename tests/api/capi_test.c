@@ -83,12 +83,6 @@ static cd_status start_excluded(void) {
   cd_search_set_excluded(search8, start, 1);
   return cd_search_run(search8, &out);
 }
-static cd_status excluded_with_lex(void) {
-  static const uint32_t excluded[] = {15};
-  cd_search_set_excluded(search8, excluded, 1);
-  cd_search_set_order(search8, CD_ORDER_LEX);
-  return cd_search_run(search8, &out);
-}
 static cd_status interval_0(void) {
   return cd_search_set_progress(search8, NULL, NULL, 0);
 }
@@ -234,8 +228,6 @@ static const struct bad_call cases[] = {
      "the excluded word 256 at position 1 does not fit in 8 bits"},
     {"run: a start word excluded", start_excluded, CD_ERROR_ARGUMENT,
      "the start word 15 is one of the excluded words"},
-    {"run: excluded words in the numeric order", excluded_with_lex, CD_ERROR_ARGUMENT,
-     "weights and excluded words need the weight order"},
     {"progress interval 0", interval_0, CD_ERROR_ARGUMENT, "interval_ms must lie from 10 to 60000"},
     {"run: null search", run_null_search, CD_ERROR_ARGUMENT, "search is a null pointer"},
     {"run: null out", run_null_out, CD_ERROR_ARGUMENT, "out is a null pointer"},

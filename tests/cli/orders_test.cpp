@@ -25,17 +25,20 @@ using test::TempFolder;
 
 enum class Engine { Weight, Lex };
 
-// The first `words` words the engine's order gives for n and d, from the start words, as the
-// binary file holds them.
+// The first `words` words the engine's order gives for n and d, from the start words and with
+// the filter, as the binary file holds them.
 std::string EngineBytes(Engine order, std::uint32_t n, std::uint32_t d, std::uint32_t words,
-                        const std::vector<std::uint32_t>& start = {}) {
+                        const std::vector<std::uint32_t>& start = {},
+                        const CandidateFilter& filter = {}) {
   auto table = std::make_unique<CodeTable>();
   SetCodeTableCapacity(*table, words);
   try {
     if (order == Engine::Lex) {
-      RunLexSearch(*table, n, d, nullptr, start);
+      RunLexSearch(*table, n, d, nullptr, start, filter);
     } else {
-      RunSearch(*table, n, d, nullptr, {}, start);
+      SearchOptions options;
+      options.filter = filter;
+      RunSearch(*table, n, d, nullptr, options, start);
     }
   } catch (const Exception&) {
     // Full: the words up to the capacity are the ones wanted.
@@ -151,6 +154,7 @@ struct OrderCase {
   std::string err;
   Engine order;
   std::uint32_t n, d, words;  // the code written: words at most
+  std::uint32_t minWeight = 0, maxWeight = 32;  // its --weights
 };
 
 class Orders : public ::testing::TestWithParam<OrderCase> {};
@@ -162,7 +166,10 @@ TEST_P(Orders, WriteTheOrdersCodeAndSayHowGoodItIs) {
   const CliRun run = RunArgs(args);
   ASSERT_EQ(run.exitCode, c.exitCode) << Describe(run);
   EXPECT_EQ(run.err, c.err);
-  EXPECT_EQ(run.out, EngineBytes(c.order, c.n, c.d, c.words));
+  CandidateFilter filter;
+  filter.minWeight = c.minWeight;
+  filter.maxWeight = c.maxWeight;
+  EXPECT_EQ(run.out, EngineBytes(c.order, c.n, c.d, c.words, {}, filter));
 }
 
 const OrderCase orderCases[] = {
@@ -202,6 +209,23 @@ const OrderCase orderCases[] = {
          "Too many numbers (more than 16384)\n" + P +
          "16384 words; the best known code of 20 bits at distance 3 has 40960 to 43688 words\n",
      Engine::Weight, 20, 3, 16384},
+    {"lex_weights",
+     {"-n", "13", "-d", "5", "--order", "lex", "--weights", "4-9"},
+     0,
+     P + "35 words; the best known code of 13 bits at distance 5 has 64 words\n",
+     Engine::Lex, 13, 5, 16384, 4, 9},
+    {"best_weights_keeps_the_larger",
+     {"-n", "13", "-d", "5", "--order", "best", "--weights", "4-9"},
+     0,
+     P + "kept the lexicographic order's code; the weight order's has 33 words\n" + P +
+         "35 words; the best known code of 13 bits at distance 5 has 64 words\n",
+     Engine::Lex, 13, 5, 16384, 4, 9},
+    {"best_weights_keeps_the_weight_order_on_a_tie",
+     {"-n", "14", "-d", "4", "--order", "best", "--weights", "3-5"},
+     0,
+     P + "kept the weight order's code; the lexicographic order's has 125 words\n" + P +
+         "125 words; the best known code of 14 bits at distance 4 has 512 words\n",
+     Engine::Weight, 14, 4, 16384, 3, 5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, Orders, ::testing::ValuesIn(orderCases),
@@ -215,6 +239,25 @@ TEST(Orders, LexStartsFromTheStartWords) {
       RunArgs({"-n", "12", "-d", "4", "--order", "lex", "--start-from", start, "--format", "bin"});
   ASSERT_EQ(run.exitCode, 0) << Describe(run);
   EXPECT_EQ(run.out, EngineBytes(Engine::Lex, 12, 4, 16384, {1000, 77}));
+}
+
+// The first word of the numeric order's code in those weights is excluded, and the all-ones
+// word: both orders leave them out, and best compares what they give without them.
+TEST(Orders, LexAndBestLeaveOutExcludedWords) {
+  TempFolder folder;
+  const std::string excluded = folder.File("excluded.txt");
+  test::WriteFile(excluded, "15\n0x1FFF\n");
+  CandidateFilter filter;
+  filter.minWeight = 4;
+  filter.maxWeight = 9;
+  filter.excluded = {15, 0x1FFF};
+  for (const char* order : {"lex", "best"}) {
+    const CliRun run = RunArgs({"-n", "13", "-d", "5", "--order", order, "--weights", "4-9",
+                                "--exclude", excluded, "--format", "bin", "-q"});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.out, EngineBytes(Engine::Lex, 13, 5, 16384, {}, filter)) << order;
+    EXPECT_EQ(run.out.substr(0, 4), std::string("\x17\0\0\0", 4)) << order;
+  }
 }
 
 TEST(Orders, BestOfTheLinearCodeAnalysesToAllOfTheBestKnown) {

@@ -46,10 +46,11 @@ def test_greedy_equals_the_command_line(args, kwargs, recwarn):
 @pytest.mark.skipif(CLI is None, reason="CODEDISTANCE_CLI names no program")
 def test_weights_and_excluded_words_equal_the_command_lines(tmp_path):
     (tmp_path / "excluded").write_text("3\n96\n129\n")
-    ours = cd.greedy(10, 3, weights=(2, 5), exclude=[129, 3, 96])
-    theirs = cli_words("--bits", "10", "--distance", "3", "--weights", "2-5",
-                       "--exclude", str(tmp_path / "excluded"))
-    assert ours.tolist() == theirs.tolist()
+    for order in ("weight", "lex", "best"):
+        ours = cd.greedy(10, 3, weights=(2, 5), exclude=[129, 3, 96], order=order)
+        theirs = cli_words("--bits", "10", "--distance", "3", "--weights", "2-5",
+                           "--exclude", str(tmp_path / "excluded"), "--order", order)
+        assert ours.tolist() == theirs.tolist(), order
     assert cd.greedy(8, 2, weights=4).tolist() == cli_words("--bits", "8", "--distance", "2",
                                                             "--weights", "4").tolist()
 
@@ -81,8 +82,6 @@ def test_start_words_and_the_word_limit():
     (lambda: cd.greedy(8, 4, weights=(1, 2, 3)), ValueError, "weights must be a weight or a pair"),
     (lambda: cd.greedy(8, 4, exclude=[256]), ValueError,
      "the excluded word 256 at position 0 does not fit in 8 bits"),
-    (lambda: cd.greedy(8, 4, order="lex", exclude=[15]), ValueError,
-     "weights and excluded words need the weight order"),
     (lambda: cd.greedy(8, 4, start=[0, 3]), ValueError,
      "the start words 0 and 3 lie at distance 2, closer than 4"),
     (lambda: cd.greedy(8, 4, start=[-1]), ValueError,

@@ -1,11 +1,13 @@
 // @brief The searches restricted to some weights and without some words: the fast search
-// against the plain one restricted the same way, and what the restriction promises.
+// against the plain one restricted the same way, in either order, and what the restriction
+// promises.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 
 #include "search/exception.h"
+#include "search/lexicode.h"
 #include "searchtestutil.h"
 
 namespace cdist {
@@ -45,15 +47,29 @@ Outcome Collect(const CodeTable& table, std::string failure) {
                  std::move(failure)};
 }
 
-Outcome Plain(const FilterCase& c) {
+template <typename Search>
+Outcome Run(Search search) {
   CodeTable& table = TestTable();
   SetCodeTableCapacity(table, MaxCodeWords);
   try {
-    RunPlainSearch(table, c.n, c.d, nullptr, c.start, FilterOf(c));
+    search(table);
   } catch (const Exception& e) {
     return Collect(table, e.what());
   }
   return Collect(table, "");
+}
+
+Outcome Plain(const FilterCase& c) {
+  return Run([&](CodeTable& t) { RunPlainSearch(t, c.n, c.d, nullptr, c.start, FilterOf(c)); });
+}
+
+Outcome PlainLex(const FilterCase& c) {
+  return Run(
+      [&](CodeTable& t) { RunPlainLexSearch(t, c.n, c.d, nullptr, c.start, FilterOf(c)); });
+}
+
+Outcome FastLex(const FilterCase& c) {
+  return Run([&](CodeTable& t) { RunLexSearch(t, c.n, c.d, nullptr, c.start, FilterOf(c)); });
 }
 
 Outcome Fast(const FilterCase& c, SearchOptions options) {
@@ -85,17 +101,19 @@ const FilterCase Cases[] = {
     {"StartWordsAndExclusions", 13, 4, 0, 9, {0x00F, 0x0F0}, {0, 0x1E00}},
     {"ZeroStartOutsideTheWeights", 12, 4, 5, 7, {0x01F}, {0}},
     {"NoWeightInReach", 8, 2, 9, 9, {}, {}},
+    // In numeric order: the linear code's first basis word and the first words of one weight
+    // excluded, where a branch free of words would otherwise end at a word not admitted.
+    {"LinearBasisWordExcluded", 10, 3, 0, 10, {7}, {}},
+    {"FirstWordsOfAWeightExcluded", 12, 4, 4, 4, {0x00F, 0x017, 0x01B, 0x01D, 0x01E, 0x027}, {}},
+    {"HighWeightsOnly", 13, 5, 8, 13, {}, {}},
+    {"NarrowMiddleWeights", 14, 6, 6, 8, {0x3F, 0x3F00}, {}},
 };
 
-TEST_P(Filtered, FastMatchesPlainAndKeepsTheFilter) {
-  const FilterCase& c = GetParam();
-  const Outcome plain = Plain(c);
-  ASSERT_EQ(plain.failure, "");
+// Beyond the start words: every word in the weights and not excluded, and every such candidate
+// left out lies closer than d to a word taken.
+void ExpectKeepsTheFilter(const FilterCase& c, const std::vector<std::uint32_t>& code) {
   const CandidateFilter filter = FilterOf(c);
-  const std::vector<std::uint32_t>& code = plain.words;
   EXPECT_TRUE(testing::PairwiseApart(code, c.d));
-  // Beyond the start words: every word in the weights and not excluded, and every such
-  // candidate left out lies closer than d to a word taken.
   for (std::size_t i = c.start.size(); i < code.size(); ++i) {
     const auto w = static_cast<std::uint32_t>(std::popcount(code[i]));
     EXPECT_TRUE(w >= c.minWeight && w <= c.maxWeight) << code[i];
@@ -109,6 +127,13 @@ TEST_P(Filtered, FastMatchesPlainAndKeepsTheFilter) {
         [&](std::uint32_t y) { return static_cast<std::uint32_t>(std::popcount(x ^ y)) < c.d; }))
         << x << " could have been taken";
   }
+}
+
+TEST_P(Filtered, FastMatchesPlainAndKeepsTheFilter) {
+  const FilterCase& c = GetParam();
+  const Outcome plain = Plain(c);
+  ASSERT_EQ(plain.failure, "");
+  ExpectKeepsTheFilter(c, plain.words);
   for (Kernel kernel : MachineKernels()) {
     SearchOptions options;
     options.kernel = kernel;
@@ -120,6 +145,14 @@ TEST_P(Filtered, FastMatchesPlainAndKeepsTheFilter) {
     options.threads = 4;
     EXPECT_TRUE(SameOutcome(plain, Fast(c, options))) << KernelLabel(kernel) << " parallel";
   }
+}
+
+TEST_P(Filtered, NumericOrderMatchesPlainAndKeepsTheFilter) {
+  const FilterCase& c = GetParam();
+  const Outcome plain = PlainLex(c);
+  ASSERT_EQ(plain.failure, "");
+  ExpectKeepsTheFilter(c, plain.words);
+  EXPECT_TRUE(SameOutcome(plain, FastLex(c)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Filtered, ::testing::ValuesIn(Cases),

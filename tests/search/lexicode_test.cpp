@@ -47,7 +47,7 @@ Outcome Plain(std::uint32_t n, std::uint32_t d, const SearchStart& start = {}) {
 Outcome Fast(std::uint32_t n, std::uint32_t d, const SearchStart& start = {},
              const LexSearchOptions& options = {}, const ProgressPoll* poll = nullptr) {
   return Run(start,
-             [&](CodeTable& t) { RunLexSearch(t, n, d, poll, start.words, options); });
+             [&](CodeTable& t) { RunLexSearch(t, n, d, poll, start.words, {}, options); });
 }
 
 // Both ways of finding the next basis word: the cosets listed, and the walk alone.
