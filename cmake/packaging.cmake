@@ -1,6 +1,6 @@
 # Debian packages of the installed tree, one per component (cpack -G DEB in the build folder),
 # or for Windows a zip of the programs, the README, the licence and the library in a folder of
-# its own (cpack -G ZIP).
+# its own (cpack -G ZIP), and a setup program that installs the same tree (cpack -G NSIS).
 set(CPACK_PACKAGE_NAME codedistance)
 set(CPACK_PACKAGE_VENDOR "the Code distance authors")
 set(CD_HOMEPAGE https://github.com/codedistance/codedistance)
@@ -14,6 +14,12 @@ if(WIN32)
   endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES ON)
+  # The setup program: our own NSIS script (cmake/windows/NSIS.template.in), a 64-bit installer
+  # into Program Files\Code distance, named codedistance-<version>-win64-setup.exe.
+  set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/windows)
+  set(CPACK_NSIS_DISPLAY_NAME "Code distance")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Code distance")
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/windows/cpackgenerator.cmake)
   include(CPack)
   return()
 endif()

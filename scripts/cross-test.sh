@@ -7,7 +7,8 @@
 # command-line tests run against each cross build's program through the emulator, and its
 # program is the one whose output that program must give byte for byte. The cross builds are the
 # presets win64 and aarch64 (CMakePresets.json); CROSS_CMAKE_ARGS adds arguments to their cmake,
-# CTEST_TIMEOUT is as for test.sh. The Windows build also gets its zip (cpack -G ZIP).
+# CTEST_TIMEOUT is as for test.sh. The Windows build also gets its zip (cpack -G ZIP) and its
+# setup program (cpack -G NSIS), which scripts/check-installer.sh tries under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,7 +18,7 @@ targets=("$@")
 packages=(cmake ninja-build g++ libgtest-dev googletest)
 for target in "${targets[@]}"; do
   case $target in
-    win64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb openbox xdotool x11-utils) ;;
+    win64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb openbox xdotool x11-utils nsis) ;;
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
     *) echo "unknown target '$target' (win64 or aarch64)" >&2; exit 2 ;;
   esac
@@ -116,6 +117,7 @@ for target in "${targets[@]}"; do
         build-win64/smoke
       tests/window/win32/dpi_wine.sh build-win64/tests/window/window_dpi_test.exe
       check_windows_download build-win64
+      scripts/check-installer.sh build-win64
       wine_stop
       screen_stop
       trap - EXIT
