@@ -108,22 +108,22 @@ void PlaceAtDpi(Control& control, int dpi) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT FontFor(Window& window, const FontSpec& spec) {
+HFONT FontFor(Window& window, const FontSpec& asked) {
   WindowState& state = *window.Native().window;
   for (const MadeFont& made : state.fonts)
-    if (made.dpi == state.dpi && made.spec == spec) return made.handle;
+    if (made.dpi == state.dpi && made.asked == asked) return made.handle;
   LOGFONTW wanted{};
   wanted.lfCharSet = DEFAULT_CHARSET;
   wanted.lfQuality = DEFAULT_QUALITY;
-  wanted.lfPitchAndFamily = spec.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
-  const std::wstring face = ExistingFace(spec.faces);
+  wanted.lfPitchAndFamily = asked.fixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
+  const std::wstring face = ExistingFace(asked.faces);
   wcsncpy_s(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   // The largest em height whose cell fits at 96 DPI: a bitmap face lands on its nearest size
   // that fits, a scalable one on the same cell, as the Qt backend measures it. At another DPI
   // that em is scaled, so the text keeps its proportions to the layout (the cell's rounding would
   // not).
   HDC dc = GetDC(nullptr);
-  int em = spec.cellHeight;
+  int em = asked.cellHeight;
   for (; em > 1; --em) {
     wanted.lfHeight = -em;
     HFONT candidate = CreateFontIndirectW(&wanted);
@@ -133,12 +133,12 @@ HFONT FontFor(Window& window, const FontSpec& spec) {
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     DeleteObject(candidate);
-    if (metrics.tmHeight <= spec.cellHeight) break;
+    if (metrics.tmHeight <= asked.cellHeight) break;
   }
   ReleaseDC(nullptr, dc);
   wanted.lfHeight = -ToDevice(std::max(em, 1), state.dpi);
   HFONT handle = CreateFontIndirectW(&wanted);
-  if (handle) state.fonts.push_back({spec, state.dpi, handle});
+  if (handle) state.fonts.push_back({asked, state.dpi, handle});
   return handle;
 }
 

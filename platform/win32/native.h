@@ -26,7 +26,7 @@ inline int ToLayout(int value, int dpi) { return MulDiv(value, LayoutDpi, dpi); 
 
 // A font made for one DPI from the description it was asked for.
 struct MadeFont {
-  FontSpec spec;
+  FontSpec asked;
   int dpi;
   HFONT handle;
 };
@@ -92,8 +92,8 @@ int WindowDpi(HWND hwnd);
 void AdjustOuterRect(RECT& rect, DWORD style, DWORD exStyle, int dpi);
 int MetricAtDpi(int index, int dpi);
 inline int DpiOf(Control& control) { return control.TopLevel().Native().window->dpi; }
-// The font that spec describes at the window's DPI, made once per window and DPI.
-HFONT FontFor(Window& window, const FontSpec& spec);
+// The font asked for, at the window's DPI, made once per window and DPI.
+HFONT FontFor(Window& window, const FontSpec& asked);
 
 // Creates a child control window; throws Exception when the system refuses.
 template <typename T>
