@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the engine, the command line, their tests and the benchmark for Windows x86-64 and for
-# 64-bit ARM Linux with Debian's cross compilers, and tests them under wine and qemu. The Windows
-# build has the window too: its tests and a smoke test run under wine on a virtual screen.
+# 64-bit ARM Linux with Debian's cross compilers, and tests them under wine and qemu. Both have the
+# window too: the Windows build's tests and a smoke test run under wine on a virtual screen, the
+# ARM build's (with Debian's arm64 Qt installed beside the native one) under qemu on Qt's
+# offscreen platform.
 #   scripts/cross-test.sh [win64] [aarch64]          both when none is named
 # BUILD_DIR names the native build (default build, built here if it is not there): its
 # command-line tests run against each cross build's program through the emulator, and its
 # program is the one whose output that program must give byte for byte. The cross builds are the
 # presets win64 and aarch64 (CMakePresets.json); CROSS_CMAKE_ARGS adds arguments to their cmake,
 # CTEST_TIMEOUT is as for test.sh. The Windows build also gets its zip (cpack -G ZIP) and its
-# setup program (cpack -G NSIS), which scripts/check-installer.sh tries under wine.
+# setup program (cpack -G NSIS), which scripts/check-installer.sh tries under wine; the ARM build
+# its arm64 Debian packages, checked by lintian as the native ones are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -26,6 +29,11 @@ done
 # shellcheck source=scripts/packages.sh
 source scripts/packages.sh
 install_missing "${packages[@]}"
+# The ARM window's Qt: the arm64 libraries and headers beside the native ones, whose moc and uic
+# the build runs. Its recommendations (a GTK theme among them) the tests do not need.
+if [[ " ${targets[*]} " == *" aarch64 "* ]]; then
+  install_missing --no-install-recommends qt6-base-dev:arm64
+fi
 
 native=${BUILD_DIR:-build}
 if [[ -f $native/build.ninja ]]; then
@@ -126,6 +134,7 @@ for target in "${targets[@]}"; do
       # The preset leaves out the walk's forced tunings, which take minutes each under qemu.
       cross_build aarch64
       run_cli_tests build-aarch64 posix
+      BUILD_DIR=build-aarch64 scripts/check-package.sh
       ;;
   esac
 done

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree as a desktop would use it.
-#   check_install.sh CMAKE BUILD_DIR
+#   check_install.sh CMAKE BUILD_DIR [EMULATOR...]      the emulator runs a cross build's programs
 set -euo pipefail
 cmake=$1
 build=$2
+run=("${@:3}")
 app=io.github.codedistance.codedistance
 
 fail() {
@@ -46,10 +47,11 @@ program=${exec_line%% *}
 [[ $(sed -n 's/^Icon=//p' "$desktop") == "$app" ]] || fail "Icon= is not $app"
 
 # The command line runs from the tree and finds its manual page there.
-words=$("$prefix/bin/codedistance-cli" --bits 8 --distance 4 --format bin | od -An -tu4 -v | xargs)
+words=$("${run[@]}" "$prefix/bin/codedistance-cli" --bits 8 --distance 4 --format bin |
+  od -An -tu4 -v | xargs)
 [[ $words == "0 15 51 195 85 165 153 105 150 102 90 170 60 204 240 255" ]] ||
   fail "codedistance-cli gave: $words"
-"$prefix/bin/codedistance-cli" --version | grep -q '^codedistance-cli [0-9]' ||
+"${run[@]}" "$prefix/bin/codedistance-cli" --version | grep -q '^codedistance-cli [0-9]' ||
   fail "codedistance-cli --version"
 if command -v man >/dev/null; then
   for page in codedistance codedistance-cli; do
@@ -58,7 +60,7 @@ if command -v man >/dev/null; then
 fi
 
 # The window as its desktop entry starts it: still up after a second, or ended cleanly.
-QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" &
+QT_QPA_PLATFORM=offscreen "${run[@]}" "$prefix/bin/$program" &
 pid=$!
 sleep 1
 if kill -0 "$pid" 2>/dev/null; then

@@ -2,7 +2,7 @@
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 set(ENV{QT_QPA_PLATFORM} xcb)
-execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE code ERROR_VARIABLE report TIMEOUT 30)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} RESULT_VARIABLE code ERROR_VARIABLE report TIMEOUT 30)
 if(NOT code STREQUAL "1")
   message(FATAL_ERROR "exit code ${code}, expected 1; stderr:\n${report}")
 endif()
