@@ -1,309 +1,55 @@
-// @brief The AVX2 kernel: eight words per step, popcount by nibble lookup.
+// @brief The AVX2 kernel: the list operations over eight words a step (lanes_avx2.h), and the
+// exact test's own scan, cut and add of its words.
 #include <immintrin.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "search/kernels/isa.h"
 #include "search/kernels/target.h"
 
-#define CD_AVX2 __attribute__((target("avx2,popcnt,bmi,bmi2,lzcnt")))
+CD_TARGET_BEGIN("avx2,popcnt,bmi,bmi2,lzcnt")
+
+#include "search/kernels/lanes_avx2.h"
+#include "search/kernels/listops.h"
 
 namespace cdist {
-
 namespace {
 
-// For each 8-bit keep mask, the lanes to move to the front, one byte each.
-constexpr std::array<std::uint64_t, 256> MakeCompressTable() {
-  std::array<std::uint64_t, 256> table{};
-  for (std::uint32_t mask = 0; mask < 256; ++mask) {
-    std::uint64_t lanes = 0;
-    std::uint32_t at = 0;
-    for (std::uint32_t lane = 0; lane < 8; ++lane) {
-      if (mask & (1u << lane)) lanes |= static_cast<std::uint64_t>(lane) << (8 * at++);
-    }
-    table[mask] = lanes;
-  }
-  return table;
-}
-constexpr std::array<std::uint64_t, 256> CompressTable = MakeCompressTable();
-
-CD_AVX2 inline __m256i BitCount32(__m256i v) {
-  const __m256i nibbleCounts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
-                                                0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-  const __m256i low4 = _mm256_set1_epi8(0x0F);
-  const __m256i lo = _mm256_and_si256(v, low4);
-  const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), low4);
-  const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, lo),
-                                        _mm256_shuffle_epi8(nibbleCounts, hi));
-  const __m256i pairs = _mm256_maddubs_epi16(bytes, _mm256_set1_epi8(1));
-  return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
-}
-
-CD_AVX2 inline std::int32_t BitCount(std::uint32_t v) {
-  return static_cast<std::int32_t>(_mm_popcnt_u32(v));
-}
+inline std::int32_t BitCount(std::uint32_t v) { return kernels::avx2::Lanes::CountBits(v); }
 
 }  // namespace
 }  // namespace cdist
 
-// The exact test, compiled for this instruction set.
-CD_TARGET_BEGIN("avx2,popcnt,bmi,bmi2,lzcnt")
 // The large word sets test emptiness with one instruction.
 #define CD_WORD_SETS_AVX2 1
 #include "search/kernels/leftout.h"
 #undef CD_WORD_SETS_AVX2
-CD_TARGET_END
 
-namespace cdist {
-namespace {
+namespace cdist::kernels::avx2 {
 
-CD_AVX2 inline std::uint32_t LaneMask(__m256i v) {
-  return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(v)));
-}
+using L = Lanes;
 
-// The lanes below `left`; the last step of a list loads only those, so nothing past the end
-// is read.
-CD_AVX2 inline __m256i ValidLanes(std::uint32_t left) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(left < 8 ? left : 8)), lanes);
-}
+inline __m256i BitCount32(__m256i v) { return Lanes::BitCount(v); }
 
-CD_AVX2 inline __m256i Load(const std::uint32_t* in, std::uint32_t left) {
-  if (left >= 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  return _mm256_maskload_epi32(reinterpret_cast<const int*>(in), ValidLanes(left));
-}
+inline std::uint32_t LaneMask(__m256i v) { return Lanes::Bits(v); }
 
-CD_AVX2 inline std::uint32_t OrLanes(__m256i v) {
-  __m128i half = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0x4E));
-  half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0xB1));
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
-}
+inline __m256i ValidLanes(std::uint32_t left) { return Lanes::Valid(left); }
 
-CD_AVX2 inline std::uint32_t AndLanes(__m256i v) {
-  __m128i half = _mm_and_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  half = _mm_and_si128(half, _mm_shuffle_epi32(half, 0x4E));
-  half = _mm_and_si128(half, _mm_shuffle_epi32(half, 0xB1));
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
-}
-
-// The lane with the largest gain, as (gain, word); gains of 0 or less count as none.
-CD_AVX2 inline void BestLane(__m256i gains, __m256i words, std::int32_t& gain,
-                             std::uint32_t& word) {
-  alignas(32) std::int32_t g[8];
-  alignas(32) std::uint32_t y[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(g), gains);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(y), words);
-  gain = 0;
-  word = 0;
-  for (std::uint32_t lane = 0; lane < 8; ++lane) {
-    if (g[lane] > gain) {
-      gain = g[lane];
-      word = y[lane];
-    }
-  }
-}
-
-struct FilterState {
-  __m256i prefix, high, remaining, freeCount, distance, killsChild;
-  __m256i dead, tightLimit, excludable;
-  std::uint32_t kept;
-  // The node of the later children, when its list is made in the same pass: the node's
-  // parent with the positions from the next child on (`gap`: the node's free ones before it).
-  __m256i laterShift, laterGap, laterRemaining;
-  std::uint32_t laterKept;
-  std::uint32_t* laterOut;
-};
-
-// One step of eight words; returns the lanes that kill the node. With Tail, only the lanes
-// below `left` are loaded and counted. With Later, the words the later children's node keeps
-// go to s.laterOut as well.
-template <bool Tail, bool Full, bool Later = false, bool Gap = false>
-CD_AVX2 inline std::uint32_t FilterStep(FilterState& s, const std::uint32_t* in, std::uint32_t left,
-                                        std::uint32_t* out) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i valid = Tail ? ValidLanes(left) : _mm256_set1_epi32(-1);
-  const __m256i y = Tail ? _mm256_maskload_epi32(reinterpret_cast<const int*>(in), valid)
-                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i dist = BitCount32(_mm256_xor_si256(y, s.prefix));
-  const __m256i h = BitCount32(_mm256_and_si256(y, s.high));
-  const __m256i base = _mm256_add_epi32(dist, s.remaining);
-  if (Full) {
-    const __m256i spare = _mm256_sub_epi32(_mm256_add_epi32(h, s.remaining), s.freeCount);
-    const __m256i forced = _mm256_max_epi32(zero, spare);
-    const __m256i farthest = _mm256_sub_epi32(base, _mm256_slli_epi32(forced, 1));
-    __m256i kill = _mm256_cmpgt_epi32(s.distance, farthest);
-    if (Tail) kill = _mm256_and_si256(kill, valid);
-    const std::uint32_t killers = LaneMask(kill);
-    if (killers != 0) return killers;
-    // Tight: the leaves that y lets through take every free position outside y.
-    __m256i loose = _mm256_or_si256(_mm256_cmpgt_epi32(farthest, s.tightLimit),
-                                    _mm256_cmpgt_epi32(zero, spare));
-    if (Tail) loose = _mm256_or_si256(loose, _mm256_xor_si256(valid, _mm256_set1_epi32(-1)));
-    s.excludable = _mm256_and_si256(s.excludable, _mm256_or_si256(y, loose));
-  }
-  // Lanes past the end hold y = 0, which adds nothing to the dead positions.
-  s.dead = _mm256_or_si256(s.dead, _mm256_and_si256(y, _mm256_cmpgt_epi32(s.killsChild, dist)));
-  const __m256i nearest =
-      _mm256_sub_epi32(base, _mm256_slli_epi32(_mm256_min_epi32(h, s.remaining), 1));
-  __m256i keepLanes = _mm256_cmpgt_epi32(s.distance, nearest);
-  if (Tail) keepLanes = _mm256_and_si256(keepLanes, valid);
-  const std::uint32_t keep = LaneMask(keepLanes);
-  const __m256i lanes =
-      _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.kept),
-                      _mm256_permutevar8x32_epi32(y, lanes));
-  s.kept += static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
-  if (Later) {
-    // The parent's prefix lacks the node's last position, which y holds or not.
-    const __m256i holdsLast = _mm256_and_si256(
-        _mm256_srl_epi32(y, _mm256_castsi256_si128(s.laterShift)), _mm256_set1_epi32(1));
-    const __m256i distLater = _mm256_add_epi32(_mm256_sub_epi32(dist, _mm256_set1_epi32(1)),
-                                               _mm256_slli_epi32(holdsLast, 1));
-    const __m256i hLater =
-        Gap ? _mm256_sub_epi32(h, BitCount32(_mm256_and_si256(y, s.laterGap))) : h;
-    const __m256i nearestLater =
-        _mm256_sub_epi32(_mm256_add_epi32(distLater, s.laterRemaining),
-                         _mm256_slli_epi32(_mm256_min_epi32(hLater, s.laterRemaining), 1));
-    __m256i keepLaterLanes = _mm256_cmpgt_epi32(s.distance, nearestLater);
-    if (Tail) keepLaterLanes = _mm256_and_si256(keepLaterLanes, valid);
-    const std::uint32_t keepLater = LaneMask(keepLaterLanes);
-    const __m256i laterLanes =
-        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keepLater])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.laterOut + s.laterKept),
-                        _mm256_permutevar8x32_epi32(y, laterLanes));
-    s.laterKept += static_cast<std::uint32_t>(_mm_popcnt_u32(keepLater));
-  }
-  return 0;
-}
-
-template <bool Full, bool Later = false, bool Gap = false>
-CD_AVX2 FilterResult FilterAs(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                              std::uint32_t* out, const NodeShape* later = nullptr,
-                              std::uint32_t* laterOut = nullptr,
-                              std::uint32_t* laterKept = nullptr) {
-  FilterState s;
-  if (Later) {
-    s.laterShift = _mm256_castsi128_si256(_mm_cvtsi32_si128(31 - std::countl_zero(node.prefix)));
-    s.laterGap = _mm256_set1_epi32(static_cast<int>(node.high & ~later->high));
-    s.laterRemaining = _mm256_set1_epi32(later->remaining);
-    s.laterKept = 0;
-    s.laterOut = laterOut;
-  }
-  s.prefix = _mm256_set1_epi32(static_cast<int>(node.prefix));
-  s.high = _mm256_set1_epi32(static_cast<int>(node.high));
-  s.remaining = _mm256_set1_epi32(node.remaining);
-  s.freeCount = _mm256_set1_epi32(node.freeCount);
-  s.distance = _mm256_set1_epi32(node.distance);
-  s.killsChild = _mm256_set1_epi32(node.distance - node.remaining + 2);
-  s.dead = _mm256_setzero_si256();
-  s.tightLimit = _mm256_set1_epi32(node.distance + 1);
-  s.excludable = _mm256_set1_epi32(-1);
-  s.kept = 0;
-  const auto stop = [&](std::uint32_t i, std::uint32_t killers) CD_AVX2 {
-    std::uint32_t killer = i + static_cast<std::uint32_t>(__builtin_ctz(killers));
-    if (Later) {
-      // The words from this step on stay, unsplit, after those kept so far.
-      if (s.laterKept != i) {
-        std::memmove(laterOut + s.laterKept, in + i, (n - i) * sizeof(std::uint32_t));
-      }
-      killer = s.laterKept + (killer - i);
-      *laterKept = s.laterKept + (n - i);
-    }
-    return FilterResult{0, killer, 0};
-  };
-  std::uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint32_t killers = FilterStep<false, Full, Later, Gap>(s, in + i, 8, out);
-    if (killers != 0) return stop(i, killers);
-  }
-  if (i < n) {
-    const std::uint32_t killers = FilterStep<true, Full, Later, Gap>(s, in + i, n - i, out);
-    if (killers != 0) return stop(i, killers);
-  }
-  if (Later) *laterKept = s.laterKept;
-  return {s.kept, NoKiller, OrLanes(s.dead), AndLanes(s.excludable)};
-}
-
-CD_AVX2 FilterResult SplitFilter(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
-                                 std::uint32_t* out, bool full, const NodeShape& later,
-                                 std::uint32_t& laterKept) {
-  // The later children's node holds the child's free positions but, where children were
-  // passed over, a gap before the next one.
-  if ((node.high & ~later.high) != 0) {
-    return full ? FilterAs<true, true, true>(words, n, node, out, &later, words, &laterKept)
-                : FilterAs<false, true, true>(words, n, node, out, &later, words, &laterKept);
-  }
-  return full ? FilterAs<true, true>(words, n, node, out, &later, words, &laterKept)
-              : FilterAs<false, true>(words, n, node, out, &later, words, &laterKept);
-}
-
-CD_AVX2 FilterResult Filter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                            std::uint32_t* out) {
-  return FilterAs<true>(in, n, node, out);
-}
-
-CD_AVX2 FilterResult KeepFilter(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                                std::uint32_t* out) {
-  return FilterAs<false>(in, n, node, out);
-}
-
-CD_AVX2 std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n,
-                                    std::uint32_t prefix, std::uint32_t d, std::uint32_t open) {
-  const std::int32_t limit = static_cast<std::int32_t>(d);
-  const __m256i prefixV = _mm256_set1_epi32(static_cast<int>(prefix));
-  const __m256i closesAll = _mm256_set1_epi32(limit - 1);
-  const __m256i closesSome = _mm256_set1_epi32(limit + 1);
-  __m256i still = _mm256_set1_epi32(-1);
-  for (std::uint32_t i = 0; i < n; i += 8) {
-    const __m256i valid = ValidLanes(n - i);
-    const __m256i y = Load(in + i, n - i);
-    const __m256i dist = BitCount32(_mm256_xor_si256(y, prefixV));
-    if (LaneMask(_mm256_and_si256(valid, _mm256_cmpgt_epi32(closesAll, dist))) != 0) return 0;
-    const __m256i near = _mm256_and_si256(valid, _mm256_cmpgt_epi32(closesSome, dist));
-    still = _mm256_andnot_si256(_mm256_and_si256(y, near), still);
-  }
-  return open & AndLanes(still);
-}
-
-CD_AVX2 bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix,
-                     std::uint32_t alive, std::int32_t spent, std::int32_t remaining,
-                     std::int32_t d, std::uint32_t rounds) {
-  const __m256i prefixV = _mm256_set1_epi32(static_cast<int>(prefix));
-  const __m256i costOffset = _mm256_set1_epi32(remaining - d);
-  std::int32_t allowed = spent + BitCount(alive);
-  for (std::uint32_t round = 0; round < rounds && allowed >= remaining; ++round) {
-    const __m256i aliveV = _mm256_set1_epi32(static_cast<int>(alive));
-    __m256i bestGain = _mm256_setzero_si256();
-    __m256i bestWord = _mm256_setzero_si256();
-    for (std::uint32_t i = 0; i < n; i += 8) {
-      const __m256i valid = ValidLanes(n - i);
-      const __m256i y = Load(in + i, n - i);
-      const __m256i cost = _mm256_srai_epi32(
-          _mm256_add_epi32(BitCount32(_mm256_xor_si256(y, prefixV)), costOffset), 1);
-      const __m256i gain = _mm256_sub_epi32(BitCount32(_mm256_and_si256(y, aliveV)), cost);
-      const __m256i better = _mm256_and_si256(valid, _mm256_cmpgt_epi32(gain, bestGain));
-      bestGain = _mm256_blendv_epi8(bestGain, gain, better);
-      bestWord = _mm256_blendv_epi8(bestWord, y, better);
-    }
-    std::int32_t best = 0;
-    std::uint32_t word = 0;
-    BestLane(bestGain, bestWord, best, word);
-    if (best <= 0) return false;
-    alive &= ~word;
-    allowed -= best;
-  }
-  return allowed < remaining;
+// The lanes below `left`; nothing past the end is read.
+inline __m256i Load(const std::uint32_t* in, std::uint32_t left) {
+  if (left >= 8) return Lanes::Load(in);
+  return Lanes::LoadValid(in, ValidLanes(left));
 }
 
 // Eight words per step, kept ones moved to the front as by the filter. The grades go into
 // their buffer as bytes, which the cut reads 32 at a time. Without dead positions a word's
 // demand needs no count of them.
 template <bool AnyDead>
-CD_AVX2 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n,
+std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n,
                                         const NodeShape& node, std::uint32_t dead,
                                         std::uint32_t openPositions, std::int32_t needed,
                                         std::uint32_t* positions, std::uint32_t* wanted,
@@ -358,7 +104,7 @@ CD_AVX2 std::int32_t ScanLeftOutWordsAs(const std::uint32_t* in, std::uint32_t n
   return static_cast<std::int32_t>(count);
 }
 
-CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
+std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
                                        const NodeShape& node, std::uint32_t dead,
                                        std::uint32_t open, std::int32_t need,
                                        std::uint32_t* positions, std::uint32_t* wanted,
@@ -370,7 +116,7 @@ CD_AVX2 std::int32_t ScanLeftOutWords8(const std::uint32_t* in, std::uint32_t n,
 
 // How many of the grades are at least `least` (1 to 63); the zeros past the last one count
 // for none.
-CD_AVX2 std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t count,
+std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t count,
                                  std::int32_t least) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i below = _mm256_set1_epi8(static_cast<char>(least - 1));
@@ -392,7 +138,7 @@ CD_AVX2 std::uint32_t GradesFrom(const std::uint8_t* grades, std::uint32_t count
 
 // The grades above the cut and the first `room` ones at it, of the 32 from `i`, as a mask;
 // `room` loses those taken.
-CD_AVX2 inline std::uint32_t KeptOf32(const std::uint8_t* grades, std::uint32_t i,
+inline std::uint32_t KeptOf32(const std::uint8_t* grades, std::uint32_t i,
                                       std::uint32_t count, std::uint32_t cutGrade,
                                       std::uint32_t& room) {
   const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grades + i));
@@ -425,13 +171,13 @@ CD_AVX2 inline std::uint32_t KeptOf32(const std::uint8_t* grades, std::uint32_t 
 // of those at least so high, 32 a step, instead of a histogram. Eight words per step, kept
 // ones moved to the front as by the filter. The store of a step ends within the words it has
 // loaded, so nothing unread is overwritten.
-CD_AVX2 std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t* wanted,
+std::uint32_t KeepMostDemanding8(std::uint32_t* positions, std::uint32_t* wanted,
                                          const std::uint32_t* grades, std::uint32_t count,
                                          std::uint32_t maxWords) {
   if (count <= maxWords) return count;
   const auto* gradeBytes = reinterpret_cast<const std::uint8_t*>(grades);
   std::uint32_t above = 0;
-  const std::uint32_t low = HalveToCut(maxWords, above, [&](std::uint32_t mid) CD_AVX2 {
+  const std::uint32_t low = HalveToCut(maxWords, above, [&](std::uint32_t mid) {
     return GradesFrom(gradeBytes, count, static_cast<std::int32_t>(mid));
   });
   // Every word above the cut's grade, and of its grade the first that fill the rest.
@@ -464,13 +210,13 @@ struct WordBytes {
 };
 
 // The bytes of four vectors of 32-bit lanes (eight words each) in the words' order.
-CD_AVX2 inline __m256i PackBytes(const __m256i* v) {
+inline __m256i PackBytes(const __m256i* v) {
   const __m256i words = _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]),
                                            _mm256_packs_epi32(v[2], v[3]));
   return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-CD_AVX2 inline __m256i ByteCounts(__m256i v) {
+inline __m256i ByteCounts(__m256i v) {
   const __m256i nibbleCounts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
                                                 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
   const __m256i low4 = _mm256_set1_epi8(0x0F);
@@ -480,7 +226,7 @@ CD_AVX2 inline __m256i ByteCounts(__m256i v) {
 }
 
 // Words at .. at + 31 into their bytes: a transpose of their four bytes by shuffles.
-CD_AVX2 inline void SplitWords(const std::uint32_t* positions, const std::uint32_t* wanted,
+inline void SplitWords(const std::uint32_t* positions, const std::uint32_t* wanted,
                                std::uint32_t at, std::uint32_t count, WordBytes& bytes) {
   // Lanes past the end load as zero: no positions, no demand, no slack.
   __m256i held[4], demand[4];
@@ -519,7 +265,7 @@ CD_AVX2 inline void SplitWords(const std::uint32_t* positions, const std::uint32
 
 // The set of the words with bit 7 of their byte set, 32 words a vector, `blocks` vectors.
 template <class WordBits>
-CD_AVX2 inline WordBits SignBits(const __m256i* bytes, std::uint32_t blocks) {
+inline WordBits SignBits(const __m256i* bytes, std::uint32_t blocks) {
   std::uint64_t lanes[MaxExactWords / 64] = {};
   for (std::uint32_t k = 0; k < blocks; ++k) {
     lanes[k / 2] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
@@ -531,7 +277,7 @@ CD_AVX2 inline WordBits SignBits(const __m256i* bytes, std::uint32_t blocks) {
 
 // The set of the words whose byte (of v, 32 words a vector, `blocks` vectors) exceeds `limit`.
 template <class WordBits>
-CD_AVX2 inline WordBits Above(const std::uint8_t* v, std::uint32_t blocks, std::int32_t limit) {
+inline WordBits Above(const std::uint8_t* v, std::uint32_t blocks, std::int32_t limit) {
   const __m256i l = _mm256_set1_epi8(static_cast<char>(limit));
   __m256i over[MaxExactWords / 32];
   for (std::uint32_t k = 0; k < blocks; ++k) {
@@ -542,7 +288,7 @@ CD_AVX2 inline WordBits Above(const std::uint8_t* v, std::uint32_t blocks, std::
 
 // The words' bytes first, then each bit set from the sign bits of 32 bytes at a time.
 template <class WordBits>
-CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
+void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_t* wanted,
                               std::uint32_t count, LeftOutProblem<WordBits>& p) {
   if (count == 0) {
     ClearHolders(p);
@@ -576,69 +322,33 @@ CD_AVX2 void AddLeftOutWords8(const std::uint32_t* positions, const std::uint32_
   }
 }
 
-CD_AVX2 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n,
+LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n,
                                    const NodeShape& node, std::uint32_t dead,
                                    std::uint32_t excludable, const LeftOutLimits& limits,
                                    std::uint32_t* scratch) {
   return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords8,
-                      KeepMostDemanding8, [](auto&&... a) CD_AVX2 { AddLeftOutWords8(a...); });
+                      KeepMostDemanding8, [](auto&&... a) { AddLeftOutWords8(a...); });
 }
 
-CD_AVX2 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x,
-                       std::uint32_t d) {
-  const __m256i xV = _mm256_set1_epi32(static_cast<int>(x));
-  const __m256i limit = _mm256_set1_epi32(static_cast<int>(d));
-  std::uint32_t i = n;
-  for (; i >= 8; i -= 8) {
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 8));
-    if (LaneMask(_mm256_cmpgt_epi32(limit, BitCount32(_mm256_xor_si256(y, xV)))) != 0) {
-      return true;
-    }
-  }
-  while (i-- > 0) {
-    if (static_cast<std::uint32_t>(BitCount(in[i] ^ x)) < d) return true;
-  }
-  return false;
-}
+}  // namespace cdist::kernels::avx2
 
-// Eight distances per step; each lane counts into a table of its own, so no two counts of a
-// step touch the same entry.
-CD_AVX2 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
-                                    std::uint32_t* counts) {
-  alignas(32) std::uint32_t dist[8];
-  std::uint32_t part[8][33] = {};
-  const __m256i xV = _mm256_set1_epi32(static_cast<int>(x));
-  const __m256i one = _mm256_set1_epi32(1);
-  __m256i least = _mm256_set1_epi32(-1);  // distance - 1: a distance of 0 wraps to the top
-  std::uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-    const __m256i d = BitCount32(_mm256_xor_si256(y, xV));
-    least = _mm256_min_epu32(least, _mm256_sub_epi32(d, one));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(dist), d);
-    for (std::uint32_t k = 0; k < 8; ++k) ++part[k][dist[k]];
-  }
-  _mm256_store_si256(reinterpret_cast<__m256i*>(dist), least);
-  std::uint32_t smallest = 0xFFFFFFFFu;
-  for (std::uint32_t k = 0; k < 8; ++k) smallest = std::min(smallest, dist[k]);
-  for (; i < n; ++i) {
-    const auto d = static_cast<std::uint32_t>(BitCount(in[i] ^ x));
-    ++part[0][d];
-    smallest = std::min(smallest, d - 1);
-  }
-  for (std::uint32_t k = 0; k < 33; ++k) {
-    std::uint32_t sum = 0;
-    for (std::uint32_t lane = 0; lane < 8; ++lane) sum += part[lane][k];
-    counts[k] += sum;
-  }
-  return smallest == 0xFFFFFFFFu ? PairDistanceNone : smallest + 1;
-}
 
-}  // namespace
+CD_TARGET_END
+
+namespace cdist {
 
 const KernelOps& Avx2Kernel() {
-  static const KernelOps ops{Kernel::Avx2, "avx2",      Filter,    KeepFilter,    OpenPositions,
-                             Covered,      LeftOutOpen, AnyCloser, PairDistances, SplitFilter};
+  using kernels::avx2::L;
+  static const KernelOps ops{Kernel::Avx2,
+                             "avx2",
+                             kernels::Filter<L>,
+                             kernels::KeepFilter<L>,
+                             kernels::OpenPositions<L>,
+                             kernels::Covered<L>,
+                             kernels::avx2::LeftOutOpen,
+                             kernels::AnyCloser<L>,
+                             kernels::PairDistances<L>,
+                             kernels::SplitFilter<L>};
   return ops;
 }
 

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
-namespace cdist::kernels {
+namespace cdist::kernels::neon {
 
-struct NeonLanes {
+struct Lanes {
   static constexpr std::uint32_t Width = 4;
   using Words = uint32x4_t;  // the words themselves
   using Counts = int32x4_t;  // signed counts: distances, demands, gains
   using Mask = uint32x4_t;   // all ones in a lane that holds, zero elsewhere
+  // The mask of a whole step: every lane holds, known when compiled.
+  struct All {};
 
   static Words Splat(std::uint32_t v) { return vdupq_n_u32(v); }
   static Counts SplatCount(std::int32_t v) { return vdupq_n_s32(v); }
@@ -27,6 +29,28 @@ struct NeonLanes {
     const uint32x4_t lane = {0, 1, 2, 3};
     return vcltq_u32(lane, vdupq_n_u32(left));
   }
+
+  // Calls step(i, lanes, y, valid) for the words from i, Width a step, while it returns false;
+  // returns whether one returned true. Whole steps pass All; the last few words, fewer than
+  // Width, are loaded alone with their mask.
+  template <class Step>
+  static bool Steps(const std::uint32_t* in, std::uint32_t n, Step&& step) {
+    std::uint32_t i = 0;
+    for (; i + Width <= n; i += Width) {
+      if (step(i, Width, Load(in + i), All{})) return true;
+    }
+    return i != n && step(i, n - i, LoadTail(in + i, n - i), Valid(n - i));
+  }
+  // The same from the end of the list back: the last whole steps first, the first few words
+  // last.
+  template <class Step>
+  static bool StepsBack(const std::uint32_t* in, std::uint32_t n, Step&& step) {
+    std::uint32_t end = n;
+    for (; end >= Width; end -= Width) {
+      if (step(Load(in + end - Width), All{})) return true;
+    }
+    return end != 0 && step(LoadTail(in, end), Valid(end));
+  }
   // The bits of one word, whatever the lanes: CNT, which the compiler emits for this.
   static std::int32_t CountBits(std::uint32_t v) { return __builtin_popcount(v); }
   // CNT counts the bits of each byte; two pairwise widening adds make them lanes of 32.
@@ -39,6 +63,10 @@ struct NeonLanes {
   static Words Or(Words a, Words b) { return vorrq_u32(a, b); }
   static Words Xor(Words a, Words b) { return veorq_u32(a, b); }
   static Words AndNot(Words a, Words b) { return vbicq_u32(a, b); }  // a & ~b
+  static Words ShiftRight(Words a, std::uint32_t by) {
+    return vshlq_u32(a, vdupq_n_s32(-static_cast<std::int32_t>(by)));
+  }
+  static Counts AsCounts(Words a) { return vreinterpretq_s32_u32(a); }
 
   static Counts Add(Counts a, Counts b) { return vaddq_s32(a, b); }
   static Counts Sub(Counts a, Counts b) { return vsubq_s32(a, b); }
@@ -46,13 +74,27 @@ struct NeonLanes {
   static Counts Half(Counts a) { return vshrq_n_s32(a, 1); }  // arithmetic: rounds down
   static Counts Min(Counts a, Counts b) { return vminq_s32(a, b); }
   static Counts Max(Counts a, Counts b) { return vmaxq_s32(a, b); }
+  // Unsigned, for counts that wrapped on purpose.
+  static Counts MinUnsigned(Counts a, Counts b) {
+    return vreinterpretq_s32_u32(vminq_u32(vreinterpretq_u32_s32(a), vreinterpretq_u32_s32(b)));
+  }
+  static Counts MinUnsigned(All, Counts a, Counts b) { return MinUnsigned(a, b); }
+  static Counts MinUnsigned(Mask m, Counts a, Counts b) { return vbslq_s32(m, MinUnsigned(a, b), a); }
 
   static Mask Less(Counts a, Counts b) { return vcltq_s32(a, b); }
+  // a < b in the lanes of `valid`.
+  static Mask LessIn(All, Counts a, Counts b) { return Less(a, b); }
+  static Mask LessIn(Mask valid, Counts a, Counts b) { return vandq_u32(valid, Less(a, b)); }
+  static Mask Either(Mask a, Mask b) { return vorrq_u32(a, b); }
   static Mask Both(Mask a, Mask b) { return vandq_u32(a, b); }
-  static Mask Not(Mask a) { return vmvnq_u32(a); }
+  static Mask ButNot(Mask a, Mask b) { return vbicq_u32(a, b); }  // a and not b
   static Words Select(Mask m, Words a, Words b) { return vbslq_u32(m, a, b); }
+  // a | b where m holds, a elsewhere.
+  static Words OrWhere(Mask m, Words a, Words b) { return vorrq_u32(a, vandq_u32(b, m)); }
   // a & b where m holds, a elsewhere.
   static Words AndWhere(Mask m, Words a, Words b) { return vandq_u32(a, vornq_u32(b, m)); }
+  // a & ~b where m holds, a elsewhere.
+  static Words AndNotWhere(Mask m, Words a, Words b) { return vbicq_u32(a, vandq_u32(b, m)); }
   static Counts SelectCount(Mask m, Counts a, Counts b) { return vbslq_s32(m, a, b); }
   // Lane k of the mask as bit k.
   static std::uint32_t Bits(Mask m) {
@@ -67,6 +109,23 @@ struct NeonLanes {
   static std::uint32_t AndLanes(Words v) {
     const uint32x2_t half = vand_u32(vget_low_u32(v), vget_high_u32(v));
     return vget_lane_u32(half, 0) & vget_lane_u32(half, 1);
+  }
+  static std::uint32_t MinUnsignedLanes(Counts v) { return vminvq_u32(vreinterpretq_u32_s32(v)); }
+  // The lane with the largest gain, the first of equals, as (gain, word); gains of 0 or less
+  // count as none.
+  static void BestLane(Counts gains, Words words, std::int32_t& gain, std::uint32_t& word) {
+    std::int32_t g[Width];
+    std::uint32_t y[Width];
+    vst1q_s32(g, gains);
+    vst1q_u32(y, words);
+    gain = 0;
+    word = 0;
+    for (std::uint32_t k = 0; k < Width; ++k) {
+      if (g[k] > gain) {
+        gain = g[k];
+        word = y[k];
+      }
+    }
   }
   static void Store(std::uint32_t* to, Words v) { vst1q_u32(to, v); }
   static void StoreCounts(std::int32_t* to, Counts v) { vst1q_s32(to, v); }
@@ -87,4 +146,4 @@ struct NeonLanes {
   }
 };
 
-}  // namespace cdist::kernels
+}  // namespace cdist::kernels::neon

@@ -1,11 +1,15 @@
 // @brief The list operations of the fast search written once over a lane vocabulary: L gives
-// Width words a step (lanes_neon.h). A kernel includes this file, compiled for its own
-// instruction set, and fills KernelOps with these functions instantiated for its lanes.
+// Width words a step and how a list is walked in steps (lanes_avx2.h, lanes_avx512.h,
+// lanes_neon.h). A kernel includes this file, compiled for its own instruction set, and fills
+// KernelOps with these functions instantiated for its lanes.
 //
 // Every line rests on one identity: a leaf prefix | S of the node, S a set of `remaining` of
 // its free positions, lies at |y ^ prefix| + remaining - 2 |S & y| from a word y, and
 // |S & y| ranges over [max(0, h + remaining - free), min(h, remaining)] for h = |y & high|.
 // The lower end gives the farthest leaf, the upper the nearest (search/README.md).
+//
+// L::Steps calls its step with the lanes of the step as `valid`: a mask, or L::All where every
+// lane holds, for which the vocabulary spends nothing on masking.
 #pragma once
 
 #include <algorithm>
@@ -19,9 +23,10 @@ namespace cdist::kernels {
 
 // The filter (see KernelOps::filter, keepFilter and splitFilter). Full: with the killer and
 // tight-word tests. Later: the words that `later`'s filter keeps go to the front of laterOut
-// (which is `in`) in the same pass. A step that holds a killer stops the pass before it moves
-// anything: its words and all after them stay, unsplit, after those moved.
-template <class L, bool Full, bool Later>
+// (which is `in`) in the same pass; Gap where `later` lacks some of the node's free positions.
+// A step that holds a killer stops the pass before it moves anything: its words and all after
+// them stay, unsplit, after those moved.
+template <class L, bool Full, bool Later, bool Gap = false>
 FilterResult FilterList(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                         std::uint32_t* out, const NodeShape* later = nullptr,
                         std::uint32_t* laterOut = nullptr, std::uint32_t* laterKept = nullptr) {
@@ -36,54 +41,60 @@ FilterResult FilterList(const std::uint32_t* in, std::uint32_t n, const NodeShap
   // dist + remaining - 2 < d: a child one step closer to y on every leaf is dead.
   const Counts killsChild = L::SplatCount(node.distance - node.remaining + 2);
   const Counts tightLimit = L::SplatCount(node.distance + 2);
-  const Words none = L::Splat(0);
-  const Words all = L::Splat(0xFFFFFFFFu);
-  Words dead = none;
-  Words excludable = all;
+  Words dead = L::Splat(0);
+  Words excludable = L::Splat(0xFFFFFFFFu);
   std::uint32_t kept = 0;
   std::uint32_t keptLater = 0;
-  const Words laterPrefix = L::Splat(Later ? later->prefix : 0);
-  const Words laterHigh = L::Splat(Later ? later->high : 0);
+  // `later`'s prefix is the node's without its last position, which y holds or not; its free
+  // positions are the node's but, where children were passed over, a gap before the next one.
+  const std::uint32_t last = Later ? 31u - static_cast<std::uint32_t>(std::countl_zero(node.prefix)) : 0;
+  const Words laterGap = L::Splat(Later ? node.high & ~later->high : 0);
   const Counts laterRemaining = L::SplatCount(Later ? later->remaining : 0);
-  for (std::uint32_t i = 0; i < n; i += L::Width) {
-    const std::uint32_t left = n - i;
-    const auto valid = L::Valid(left);
-    const Words y = left >= L::Width ? L::Load(in + i) : L::LoadTail(in + i, left);
+  const Words one = L::Splat(1);
+  std::uint32_t killer = NoKiller;
+  std::uint32_t stop = 0;
+  const bool killed = L::Steps(in, n, [&](std::uint32_t i, std::uint32_t left, Words y, auto valid) {
     const Counts dist = L::BitCount(L::Xor(y, prefix));
     const Counts h = L::BitCount(L::And(y, high));
     const Counts base = L::Add(dist, remaining);
     if (Full) {
       const Counts spare = L::Sub(L::Add(h, remaining), freeCount);
       const Counts farthest = L::Sub(base, L::Twice(L::Max(zero, spare)));
-      const std::uint32_t killers = L::Bits(L::Both(valid, L::Less(farthest, distance)));
+      const std::uint32_t killers = L::Bits(L::LessIn(valid, farthest, distance));
       if (killers != 0) {
-        std::uint32_t killer = i + static_cast<std::uint32_t>(std::countr_zero(killers));
-        if (Later) {
-          if (keptLater != i) {
-            std::memmove(laterOut + keptLater, in + i, (n - i) * sizeof(std::uint32_t));
-          }
-          killer = keptLater + (killer - i);
-          *laterKept = keptLater + (n - i);
-        }
-        return {0, killer, 0};
+        killer = i + static_cast<std::uint32_t>(std::countr_zero(killers));
+        stop = i;
+        return true;
       }
       // Tight: the leaves that y lets through take every free position outside y.
-      const auto tight =
-          L::Both(L::Both(L::Less(farthest, tightLimit), L::Not(L::Less(spare, zero))), valid);
+      const auto tight = L::ButNot(L::LessIn(valid, farthest, tightLimit), L::Less(spare, zero));
       excludable = L::AndWhere(tight, excludable, y);
     }
-    dead = L::Or(dead, L::Select(L::Both(valid, L::Less(dist, killsChild)), y, none));
+    dead = L::OrWhere(L::LessIn(valid, dist, killsChild), dead, y);
     const Counts nearest = L::Sub(base, L::Twice(L::Min(h, remaining)));
-    const std::uint32_t keep = L::Bits(L::Both(valid, L::Less(nearest, distance)));
-    kept += L::Compress(out + kept, y, keep, left);
+    kept += L::Compress(out + kept, y, L::Bits(L::LessIn(valid, nearest, distance)), left);
     if (Later) {
-      const Counts hLater = L::BitCount(L::And(y, laterHigh));
+      const Counts holdsLast = L::AsCounts(L::And(L::ShiftRight(y, last), one));
+      const Counts distLater = L::Add(L::Sub(dist, L::AsCounts(one)), L::Twice(holdsLast));
+      const Counts hLater = Gap ? L::Sub(h, L::BitCount(L::And(y, laterGap))) : h;
       const Counts nearestLater =
-          L::Sub(L::Add(L::BitCount(L::Xor(y, laterPrefix)), laterRemaining),
-                 L::Twice(L::Min(hLater, laterRemaining)));
-      const std::uint32_t keepLater = L::Bits(L::Both(valid, L::Less(nearestLater, distance)));
-      keptLater += L::Compress(laterOut + keptLater, y, keepLater, left);
+          L::Sub(L::Add(distLater, laterRemaining), L::Twice(L::Min(hLater, laterRemaining)));
+      // In place: what a step writes ends within the words it has read.
+      keptLater +=
+          L::Compress(laterOut + keptLater, y, L::Bits(L::LessIn(valid, nearestLater, distance)),
+                      left);
     }
+    return false;
+  });
+  if (killed) {
+    if (Later) {
+      if (keptLater != stop) {
+        std::memmove(laterOut + keptLater, in + stop, (n - stop) * sizeof(std::uint32_t));
+      }
+      killer = keptLater + (killer - stop);
+      *laterKept = keptLater + (n - stop);
+    }
+    return {0, killer, 0};
   }
   if (Later) *laterKept = keptLater;
   return {kept, NoKiller, L::OrLanes(dead), L::AndLanes(excludable)};
@@ -105,6 +116,10 @@ template <class L>
 FilterResult SplitFilter(std::uint32_t* words, std::uint32_t n, const NodeShape& node,
                          std::uint32_t* out, bool full, const NodeShape& later,
                          std::uint32_t& laterKept) {
+  if ((node.high & ~later.high) != 0) {
+    return full ? FilterList<L, true, true, true>(words, n, node, out, &later, words, &laterKept)
+                : FilterList<L, false, true, true>(words, n, node, out, &later, words, &laterKept);
+  }
   return full ? FilterList<L, true, true>(words, n, node, out, &later, words, &laterKept)
               : FilterList<L, false, true>(words, n, node, out, &later, words, &laterKept);
 }
@@ -120,16 +135,13 @@ std::uint32_t OpenPositions(const std::uint32_t* in, std::uint32_t n, std::uint3
   const Counts closesAll = L::SplatCount(limit - 1);
   const Counts closesSome = L::SplatCount(limit + 1);
   Words still = L::Splat(0xFFFFFFFFu);
-  for (std::uint32_t i = 0; i < n; i += L::Width) {
-    const std::uint32_t left = n - i;
-    const auto valid = L::Valid(left);
-    const Words y = left >= L::Width ? L::Load(in + i) : L::LoadTail(in + i, left);
+  const bool closed = L::Steps(in, n, [&](std::uint32_t, std::uint32_t, Words y, auto valid) {
     const Counts dist = L::BitCount(L::Xor(y, prefixV));
-    if (L::Bits(L::Both(valid, L::Less(dist, closesAll))) != 0) return 0;
-    const auto near = L::Both(valid, L::Less(dist, closesSome));
-    still = L::AndNot(still, L::Select(near, y, L::Splat(0)));
-  }
-  return open & L::AndLanes(still);
+    if (L::Bits(L::LessIn(valid, dist, closesAll)) != 0) return true;
+    still = L::AndNotWhere(L::LessIn(valid, dist, closesSome), still, y);
+    return false;
+  });
+  return closed ? 0 : open & L::AndLanes(still);
 }
 
 template <class L>
@@ -144,29 +156,17 @@ bool Covered(const std::uint32_t* in, std::uint32_t n, std::uint32_t prefix, std
     const Words aliveV = L::Splat(alive);
     Counts bestGain = L::SplatCount(0);
     Words bestWord = L::Splat(0);
-    for (std::uint32_t i = 0; i < n; i += L::Width) {
-      const std::uint32_t left = n - i;
-      const auto valid = L::Valid(left);
-      const Words y = left >= L::Width ? L::Load(in + i) : L::LoadTail(in + i, left);
+    L::Steps(in, n, [&](std::uint32_t, std::uint32_t, Words y, auto valid) {
       const Counts cost = L::Half(L::Add(L::BitCount(L::Xor(y, prefixV)), costOffset));
       const Counts gain = L::Sub(L::BitCount(L::And(y, aliveV)), cost);
-      const auto better = L::Both(valid, L::Less(bestGain, gain));
+      const auto better = L::LessIn(valid, bestGain, gain);
       bestGain = L::SelectCount(better, gain, bestGain);
       bestWord = L::Select(better, y, bestWord);
-    }
-    // The lane with the largest gain; gains of 0 or less count as none.
-    std::int32_t gains[L::Width];
-    std::uint32_t words[L::Width];
-    L::StoreCounts(gains, bestGain);
-    L::Store(words, bestWord);
+      return false;
+    });
     std::int32_t best = 0;
     std::uint32_t word = 0;
-    for (std::uint32_t k = 0; k < L::Width; ++k) {
-      if (gains[k] > best) {
-        best = gains[k];
-        word = words[k];
-      }
-    }
+    L::BestLane(bestGain, bestWord, best, word);
     if (best <= 0) return false;
     alive &= ~word;
     allowed -= best;
@@ -179,54 +179,36 @@ template <class L>
 bool AnyCloser(const std::uint32_t* in, std::uint32_t n, std::uint32_t x, std::uint32_t d) {
   const typename L::Words xV = L::Splat(x);
   const typename L::Counts limit = L::SplatCount(static_cast<std::int32_t>(d));
-  const auto closer = [&](typename L::Words y) {
-    return L::Less(L::BitCount(L::Xor(y, xV)), limit);
-  };
-  std::uint32_t end = n;
-  for (; end >= L::Width; end -= L::Width) {
-    if (L::Bits(closer(L::Load(in + end - L::Width))) != 0) return true;
-  }
-  // The oldest few, where n is no multiple of the width.
-  return end > 0 && L::Bits(L::Both(L::Valid(end), closer(L::LoadTail(in, end)))) != 0;
+  return L::StepsBack(in, n, [&](typename L::Words y, auto valid) {
+    return L::Bits(L::LessIn(valid, L::BitCount(L::Xor(y, xV)), limit)) != 0;
+  });
 }
 
+// Each lane counts into a table of its own, so that equal distances in a row do not wait on
+// one another's count.
 template <class L>
 std::uint32_t PairDistances(std::uint32_t x, const std::uint32_t* in, std::uint32_t n,
                             std::uint32_t* counts) {
-  // Four tables in turn, so that equal distances in a row do not wait on one another's count.
-  constexpr std::uint32_t Tables = 4;
-  std::uint32_t part[Tables][33] = {};
-  std::uint32_t least = 0xFFFFFFFFu;  // distance - 1: a distance of 0 wraps to the top
+  using Counts = typename L::Counts;
+  std::uint32_t part[L::Width][33] = {};
   const typename L::Words xV = L::Splat(x);
-  std::uint32_t i = 0;
-  // Whole rounds of the tables first, so that each word's table is known when compiled.
-  constexpr std::uint32_t Round = L::Width > Tables ? L::Width : Tables;
-  for (; i + Round <= n; i += Round) {
-    for (std::uint32_t step = 0; step < Round; step += L::Width) {
-      std::int32_t dist[L::Width];
-      L::StoreCounts(dist, L::BitCount(L::Xor(L::Load(in + i + step), xV)));
-      for (std::uint32_t k = 0; k < L::Width; ++k) {
-        const auto at = static_cast<std::uint32_t>(dist[k]);
-        ++part[(step + k) % Tables][at];
-        least = std::min(least, at - 1);
-      }
-    }
-  }
-  for (; i < n; i += L::Width) {
-    const std::uint32_t left = n - i;
-    const typename L::Words y = left >= L::Width ? L::Load(in + i) : L::LoadTail(in + i, left);
-    std::int32_t dist[L::Width];
-    L::StoreCounts(dist, L::BitCount(L::Xor(y, xV)));
-    for (std::uint32_t k = 0; k < L::Width && k < left; ++k) {
-      const auto at = static_cast<std::uint32_t>(dist[k]);
-      ++part[0][at];
-      least = std::min(least, at - 1);
-    }
-  }
+  const Counts one = L::SplatCount(1);
+  Counts least = L::SplatCount(-1);  // distance - 1: a distance of 0 wraps to the top
+  L::Steps(in, n, [&](std::uint32_t, std::uint32_t left, typename L::Words y, auto valid) {
+    const Counts dist = L::BitCount(L::Xor(y, xV));
+    least = L::MinUnsigned(valid, least, L::Sub(dist, one));
+    alignas(64) std::int32_t at[L::Width];
+    L::StoreCounts(at, dist);
+    for (std::uint32_t k = 0; k < left; ++k) ++part[k][at[k]];
+    return false;
+  });
   for (std::uint32_t k = 0; k < 33; ++k) {
-    for (std::uint32_t t = 0; t < Tables; ++t) counts[k] += part[t][k];
+    std::uint32_t sum = 0;
+    for (std::uint32_t lane = 0; lane < L::Width; ++lane) sum += part[lane][k];
+    counts[k] += sum;
   }
-  return least == 0xFFFFFFFFu ? PairDistanceNone : least + 1;
+  const std::uint32_t smallest = L::MinUnsignedLanes(least);
+  return smallest == 0xFFFFFFFFu ? PairDistanceNone : smallest + 1;
 }
 
 }  // namespace cdist::kernels

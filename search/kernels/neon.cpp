@@ -9,7 +9,7 @@
 namespace cdist {
 namespace {
 
-inline std::int32_t BitCount(std::uint32_t v) { return kernels::NeonLanes::CountBits(v); }
+inline std::int32_t BitCount(std::uint32_t v) { return kernels::neon::Lanes::CountBits(v); }
 
 }  // namespace
 }  // namespace cdist
@@ -19,7 +19,7 @@ inline std::int32_t BitCount(std::uint32_t v) { return kernels::NeonLanes::Count
 namespace cdist {
 namespace kernels::neon {
 
-using L = NeonLanes;
+using L = Lanes;
 
 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                            std::uint32_t dead, std::uint32_t excludable,

@@ -1,0 +1,194 @@
+// @brief The lane vocabulary of AVX2: eight words a step in one 256-bit register. Included,
+// with listops.h, inside avx2.cpp's target region, which alone may run it.
+#pragma once
+
+#include <immintrin.h>
+
+#include <array>
+#include <cstdint>
+
+namespace cdist::kernels::avx2 {
+
+// For each 8-bit keep mask, the lanes to move to the front, one byte each.
+constexpr std::array<std::uint64_t, 256> MakeCompressTable() {
+  std::array<std::uint64_t, 256> table{};
+  for (std::uint32_t mask = 0; mask < 256; ++mask) {
+    std::uint64_t lanes = 0;
+    std::uint32_t at = 0;
+    for (std::uint32_t lane = 0; lane < 8; ++lane) {
+      if (mask & (1u << lane)) lanes |= static_cast<std::uint64_t>(lane) << (8 * at++);
+    }
+    table[mask] = lanes;
+  }
+  return table;
+}
+inline constexpr std::array<std::uint64_t, 256> CompressTable = MakeCompressTable();
+
+#define CD_LANE static inline __attribute__((always_inline))
+
+struct Lanes {
+  static constexpr std::uint32_t Width = 8;
+  using Words = __m256i;
+  using Counts = __m256i;  // signed 32-bit lanes
+  using Mask = __m256i;    // all ones in a lane that holds
+  // The mask of a whole step: every lane holds, known when compiled, so no test spends an
+  // instruction on it.
+  struct All {};
+
+  CD_LANE Words Splat(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+  CD_LANE Counts SplatCount(std::int32_t v) { return _mm256_set1_epi32(v); }
+  CD_LANE Words Load(const std::uint32_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  }
+  CD_LANE void Store(std::uint32_t* to, Words v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+  }
+  CD_LANE void StoreCounts(std::int32_t* to, Counts v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+  }
+  CD_LANE Mask Valid(std::uint32_t left) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(left < 8 ? left : 8)), lanes);
+  }
+  // The lanes of `valid` from `at`, the others 0: nothing past them is read.
+  CD_LANE Words LoadValid(const std::uint32_t* at, Mask valid) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), valid);
+  }
+
+  // Calls step(i, lanes, y, valid) for the words from i, Width a step, while it returns false;
+  // returns whether one returned true. Whole steps pass All; the last few words, fewer than
+  // Width, are loaded alone with their mask.
+  template <class Step>
+  CD_LANE bool Steps(const std::uint32_t* in, std::uint32_t n, Step&& step) {
+    std::uint32_t i = 0;
+    for (; i + Width <= n; i += Width) {
+      if (step(i, Width, Load(in + i), All{})) return true;
+    }
+    if (i == n) return false;
+    const Mask valid = Valid(n - i);
+    return step(i, n - i, LoadValid(in + i, valid), valid);
+  }
+  // The same from the end of the list back: the last whole steps first, the first few words
+  // last.
+  template <class Step>
+  CD_LANE bool StepsBack(const std::uint32_t* in, std::uint32_t n, Step&& step) {
+    std::uint32_t end = n;
+    for (; end >= Width; end -= Width) {
+      if (step(Load(in + end - Width), All{})) return true;
+    }
+    if (end == 0) return false;
+    const Mask valid = Valid(end);
+    return step(LoadValid(in, valid), valid);
+  }
+
+  CD_LANE std::int32_t CountBits(std::uint32_t v) {
+    return static_cast<std::int32_t>(_mm_popcnt_u32(v));
+  }
+  // AVX2 has no vector bit count: a nibble table by shuffle, then bytes summed to lanes.
+  CD_LANE Counts BitCount(Words v) {
+    const __m256i nibbleCounts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                                  0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    const __m256i lo = _mm256_and_si256(v, low4);
+    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), low4);
+    const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, lo),
+                                          _mm256_shuffle_epi8(nibbleCounts, hi));
+    const __m256i pairs = _mm256_maddubs_epi16(bytes, _mm256_set1_epi8(1));
+    return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
+  }
+
+  CD_LANE Words And(Words a, Words b) { return _mm256_and_si256(a, b); }
+  CD_LANE Words Or(Words a, Words b) { return _mm256_or_si256(a, b); }
+  CD_LANE Words Xor(Words a, Words b) { return _mm256_xor_si256(a, b); }
+  CD_LANE Words AndNot(Words a, Words b) { return _mm256_andnot_si256(b, a); }  // a & ~b
+  CD_LANE Words ShiftRight(Words a, std::uint32_t by) {
+    return _mm256_srl_epi32(a, _mm_cvtsi32_si128(static_cast<int>(by)));
+  }
+  CD_LANE Counts AsCounts(Words a) { return a; }
+
+  CD_LANE Counts Add(Counts a, Counts b) { return _mm256_add_epi32(a, b); }
+  CD_LANE Counts Sub(Counts a, Counts b) { return _mm256_sub_epi32(a, b); }
+  CD_LANE Counts Twice(Counts a) { return _mm256_slli_epi32(a, 1); }
+  CD_LANE Counts Half(Counts a) { return _mm256_srai_epi32(a, 1); }  // rounds down
+  CD_LANE Counts Min(Counts a, Counts b) { return _mm256_min_epi32(a, b); }
+  CD_LANE Counts Max(Counts a, Counts b) { return _mm256_max_epi32(a, b); }
+  // Unsigned, for counts that wrapped on purpose.
+  CD_LANE Counts MinUnsigned(Counts a, Counts b) { return _mm256_min_epu32(a, b); }
+  CD_LANE Counts MinUnsigned(All, Counts a, Counts b) { return MinUnsigned(a, b); }
+  CD_LANE Counts MinUnsigned(Mask m, Counts a, Counts b) {
+    return _mm256_blendv_epi8(a, _mm256_min_epu32(a, b), m);
+  }
+
+  CD_LANE Mask Less(Counts a, Counts b) { return _mm256_cmpgt_epi32(b, a); }
+  // a < b in the lanes of `valid`.
+  CD_LANE Mask LessIn(All, Counts a, Counts b) { return Less(a, b); }
+  CD_LANE Mask LessIn(Mask valid, Counts a, Counts b) { return _mm256_and_si256(valid, Less(a, b)); }
+  CD_LANE Mask Either(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+  CD_LANE Mask Both(Mask a, Mask b) { return _mm256_and_si256(a, b); }
+  CD_LANE Mask ButNot(Mask a, Mask b) { return _mm256_andnot_si256(b, a); }  // a and not b
+  CD_LANE Words Select(Mask m, Words a, Words b) { return _mm256_blendv_epi8(b, a, m); }
+  CD_LANE Counts SelectCount(Mask m, Counts a, Counts b) { return _mm256_blendv_epi8(b, a, m); }
+  // a | b where m holds, a elsewhere.
+  CD_LANE Words OrWhere(Mask m, Words a, Words b) { return _mm256_or_si256(a, _mm256_and_si256(b, m)); }
+  // a & b where m holds, a elsewhere.
+  CD_LANE Words AndWhere(Mask m, Words a, Words b) {
+    return _mm256_andnot_si256(_mm256_andnot_si256(b, m), a);
+  }
+  // a & ~b where m holds, a elsewhere.
+  CD_LANE Words AndNotWhere(Mask m, Words a, Words b) {
+    return _mm256_andnot_si256(_mm256_and_si256(b, m), a);
+  }
+  // Lane k of the mask as bit k.
+  CD_LANE std::uint32_t Bits(Mask m) {
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
+  }
+
+  CD_LANE std::uint32_t OrLanes(Words v) {
+    __m128i half = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0x4E));
+    half = _mm_or_si128(half, _mm_shuffle_epi32(half, 0xB1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
+  }
+  CD_LANE std::uint32_t AndLanes(Words v) {
+    __m128i half = _mm_and_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    half = _mm_and_si128(half, _mm_shuffle_epi32(half, 0x4E));
+    half = _mm_and_si128(half, _mm_shuffle_epi32(half, 0xB1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
+  }
+  CD_LANE std::uint32_t MinUnsignedLanes(Counts v) {
+    __m128i half = _mm_min_epu32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    half = _mm_min_epu32(half, _mm_shuffle_epi32(half, 0x4E));
+    half = _mm_min_epu32(half, _mm_shuffle_epi32(half, 0xB1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
+  }
+  // The lane with the largest gain, the first of equals, as (gain, word); gains of 0 or less
+  // count as none.
+  CD_LANE void BestLane(Counts gains, Words words, std::int32_t& gain, std::uint32_t& word) {
+    alignas(32) std::int32_t g[Width];
+    alignas(32) std::uint32_t y[Width];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(g), gains);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(y), words);
+    gain = 0;
+    word = 0;
+    for (std::uint32_t lane = 0; lane < Width; ++lane) {
+      if (g[lane] > gain) {
+        gain = g[lane];
+        word = y[lane];
+      }
+    }
+  }
+
+  // Writes to `out`, in order, the lanes whose bit `keep` has, and returns how many: a table
+  // gives the lanes' order for one permute. It stores a whole vector, so out needs Width
+  // places; in place, that ends within the words of the step just read.
+  CD_LANE std::uint32_t Compress(std::uint32_t* out, Words v, std::uint32_t keep, std::uint32_t) {
+    const __m256i lanes =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(v, lanes));
+    return static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+};
+
+#undef CD_LANE
+
+}  // namespace cdist::kernels::avx2
