@@ -105,6 +105,7 @@ struct Lanes {
     return _mm256_srl_epi32(a, _mm_cvtsi32_si128(static_cast<int>(by)));
   }
   CD_LANE Counts AsCounts(Words a) { return a; }
+  CD_LANE Words AsWords(Counts a) { return a; }
 
   CD_LANE Counts Add(Counts a, Counts b) { return _mm256_add_epi32(a, b); }
   CD_LANE Counts Sub(Counts a, Counts b) { return _mm256_sub_epi32(a, b); }
@@ -112,6 +113,11 @@ struct Lanes {
   CD_LANE Counts Half(Counts a) { return _mm256_srai_epi32(a, 1); }  // rounds down
   CD_LANE Counts Min(Counts a, Counts b) { return _mm256_min_epi32(a, b); }
   CD_LANE Counts Max(Counts a, Counts b) { return _mm256_max_epi32(a, b); }
+  CD_LANE Counts Times(Counts a, Counts b) { return _mm256_mullo_epi32(a, b); }
+  // a / b rounded down, for a >= 0 and b > 0 small enough that single precision is exact.
+  CD_LANE Counts Quotient(Counts a, Counts b) {
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b)));
+  }
   // Unsigned, for counts that wrapped on purpose.
   CD_LANE Counts MinUnsigned(Counts a, Counts b) { return _mm256_min_epu32(a, b); }
   CD_LANE Counts MinUnsigned(All, Counts a, Counts b) { return MinUnsigned(a, b); }
@@ -186,6 +192,140 @@ struct Lanes {
         _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep])));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(v, lanes));
     return static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+  // The same for the low byte of each lane: eight bytes stored.
+  CD_LANE std::uint32_t CompressBytes(std::uint8_t* out, Counts v, std::uint32_t keep) {
+    // Byte 0 of each 32-bit lane to the front of its half.
+    const __m256i lowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              -1, -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1,
+                                              -1, -1, -1, -1, -1, -1);
+    const __m256i low = _mm256_shuffle_epi8(v, lowBytes);
+    const __m128i eight =
+        _mm_unpacklo_epi32(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+    const __m128i order = _mm_cvtsi64_si128(static_cast<long long>(CompressTable[keep]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(eight, order));
+    return static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+  // The first `left` words from `at` (all Width where there are so many), the others 0.
+  CD_LANE Words LoadSome(const std::uint32_t* at, std::uint32_t left) {
+    return left >= Width ? Load(at) : LoadValid(at, Valid(left));
+  }
+
+  // Blocks of bytes, one a word: 32 words a block.
+  static constexpr std::uint32_t ByteWidth = 32;
+  using Bytes = __m256i;
+
+  // Zeros over the block from `at`.
+  CD_LANE void ClearBlock(std::uint8_t* at) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_setzero_si256());
+  }
+  // How many of the bytes are at least `least` (1 to 127), with zeros past the last one.
+  CD_LANE std::uint32_t GradesFrom(const std::uint8_t* bytes, std::uint32_t count,
+                                   std::uint32_t least) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i below = _mm256_set1_epi8(static_cast<char>(least - 1));
+    __m256i total = zero;
+    for (std::uint32_t i = 0; i < count;) {
+      // A byte counts up to 255 steps.
+      const std::uint32_t end = count - i > 255 * 32 ? i + 255 * 32 : count;
+      __m256i counts = zero;
+      for (; i < end; i += 32) {
+        const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        counts = _mm256_sub_epi8(counts, _mm256_cmpgt_epi8(g, below));
+      }
+      total = _mm256_add_epi64(total, _mm256_sad_epu8(counts, zero));
+    }
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half) + _mm_extract_epi32(half, 2));
+  }
+  // Of the block from `i` (of `count` bytes), those above `cut` and the first `room` ones at
+  // it, as bits; `room` loses those taken.
+  CD_LANE std::uint64_t KeptOfBlock(const std::uint8_t* bytes, std::uint32_t i,
+                                    std::uint32_t count, std::uint32_t cut, std::uint32_t& room) {
+    const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    const __m256i cutV = _mm256_set1_epi8(static_cast<char>(cut));
+    const std::uint32_t valid = count - i >= 32 ? 0xFFFFFFFFu : (1u << (count - i)) - 1u;
+    const auto above =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(g, cutV)));
+    const __m256i equal = _mm256_cmpeq_epi8(g, cutV);
+    auto at = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal)) & valid;
+    const auto atCount = static_cast<std::uint32_t>(_mm_popcnt_u32(at));
+    if (atCount <= room) {
+      room -= atCount;
+      return above | at;
+    }
+    // Each one's rank among them, by a running sum over the bytes: within each half, then the
+    // low half's total added to the high half.
+    __m256i rank = _mm256_and_si256(equal, _mm256_set1_epi8(1));
+    rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 1));
+    rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 2));
+    rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 4));
+    rank = _mm256_add_epi8(rank, _mm256_slli_si256(rank, 8));
+    const __m256i lowTotal = _mm256_shuffle_epi8(rank, _mm256_set1_epi8(15));
+    rank = _mm256_add_epi8(rank, _mm256_permute2x128_si256(lowTotal, lowTotal, 0x08));
+    const __m256i first = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(room + 1)), rank);
+    at &= static_cast<std::uint32_t>(_mm256_movemask_epi8(first));
+    room = 0;
+    return above | at;
+  }
+  // The bytes of words at .. at + 31 (of `count`; those past it count as 0): plane b holds
+  // byte b of each one's positions, by a transpose of their four bytes by shuffles; also each
+  // one's demand and its spare positions, held less demand.
+  CD_LANE void SplitBlock(const std::uint32_t* positions, const std::uint32_t* wanted,
+                          std::uint32_t at, std::uint32_t count, Bytes* plane, Bytes& demand,
+                          Bytes& spare) {
+    __m256i held[4], want[4];
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const std::uint32_t from = at + 8 * k;
+      held[k] = from < count ? LoadSome(positions + from, count - from) : _mm256_setzero_si256();
+      want[k] = from < count ? LoadSome(wanted + from, count - from) : _mm256_setzero_si256();
+    }
+    // Each half's four words to byte-major order, then the halves' byte b side by side.
+    const __m256i byteMajor = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11,
+                                               15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
+                                               11, 15);
+    const __m256i halves = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i s[4];
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      s[k] = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(held[k], byteMajor), halves);
+    }
+    // s[k] holds byte b of words 8k .. 8k + 7 in its 64-bit lane b.
+    const __m256i low01 = _mm256_unpacklo_epi64(s[0], s[1]);
+    const __m256i high01 = _mm256_unpackhi_epi64(s[0], s[1]);
+    const __m256i low23 = _mm256_unpacklo_epi64(s[2], s[3]);
+    const __m256i high23 = _mm256_unpackhi_epi64(s[2], s[3]);
+    plane[0] = _mm256_permute2x128_si256(low01, low23, 0x20);
+    plane[1] = _mm256_permute2x128_si256(high01, high23, 0x20);
+    plane[2] = _mm256_permute2x128_si256(low01, low23, 0x31);
+    plane[3] = _mm256_permute2x128_si256(high01, high23, 0x31);
+    __m256i held8 = _mm256_setzero_si256();
+    for (std::uint32_t b = 0; b < 4; ++b) held8 = _mm256_add_epi8(held8, ByteCounts(plane[b]));
+    // The demands' low bytes in the words' order.
+    const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(want[0], want[1]),
+                                              _mm256_packs_epi32(want[2], want[3]));
+    demand = _mm256_permutevar8x32_epi32(packed, halves);
+    spare = _mm256_sub_epi8(held8, demand);
+  }
+  // The bytes above `limit`, as bits.
+  CD_LANE std::uint64_t BytesAbove(Bytes v, std::int32_t limit) {
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(limit)))));
+  }
+  // The bytes with bit `bit` set, as bits: that bit moved to each byte's sign bit, which the
+  // 16-bit shift fills from no other byte.
+  CD_LANE std::uint64_t BytesWithBit(Bytes v, std::int32_t bit) {
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_sll_epi16(v, _mm_cvtsi32_si128(7 - bit))));
+  }
+  // The bits of each byte.
+  CD_LANE __m256i ByteCounts(__m256i v) {
+    const __m256i nibbleCounts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                                  0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    return _mm256_add_epi8(_mm256_shuffle_epi8(nibbleCounts, _mm256_and_si256(v, low4)),
+                           _mm256_shuffle_epi8(nibbleCounts,
+                                               _mm256_and_si256(_mm256_srli_epi16(v, 4), low4)));
   }
 };
 

@@ -63,6 +63,7 @@ struct Lanes {
   CD_LANE Words AndNot(Words a, Words b) { return _mm512_andnot_si512(b, a); }  // a & ~b
   CD_LANE Words ShiftRight(Words a, std::uint32_t by) { return _mm512_srli_epi32(a, by); }
   CD_LANE Counts AsCounts(Words a) { return a; }
+  CD_LANE Words AsWords(Counts a) { return a; }
 
   CD_LANE Counts Add(Counts a, Counts b) { return _mm512_add_epi32(a, b); }
   CD_LANE Counts Sub(Counts a, Counts b) { return _mm512_sub_epi32(a, b); }
@@ -70,6 +71,11 @@ struct Lanes {
   CD_LANE Counts Half(Counts a) { return _mm512_srai_epi32(a, 1); }  // rounds down
   CD_LANE Counts Min(Counts a, Counts b) { return _mm512_min_epi32(a, b); }
   CD_LANE Counts Max(Counts a, Counts b) { return _mm512_max_epi32(a, b); }
+  CD_LANE Counts Times(Counts a, Counts b) { return _mm512_mullo_epi32(a, b); }
+  // a / b rounded down, for a >= 0 and b > 0 small enough that single precision is exact.
+  CD_LANE Counts Quotient(Counts a, Counts b) {
+    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(a), _mm512_cvtepi32_ps(b)));
+  }
   // Unsigned, for counts that wrapped on purpose.
   CD_LANE Counts MinUnsigned(Mask m, Counts a, Counts b) {
     return _mm512_mask_min_epu32(a, m, a, b);
@@ -123,6 +129,95 @@ struct Lanes {
     _mm512_mask_storeu_epi32(out, static_cast<Mask>((1u << count) - 1u),
                              _mm512_maskz_compress_epi32(static_cast<Mask>(keep), v));
     return count;
+  }
+  // The same for the low byte of each lane: sixteen bytes stored.
+  CD_LANE std::uint32_t CompressBytes(std::uint8_t* out, Counts v, std::uint32_t keep) {
+    const __m512i kept = _mm512_maskz_compress_epi32(static_cast<Mask>(keep), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi32_epi8(kept));
+    return static_cast<std::uint32_t>(_mm_popcnt_u32(keep));
+  }
+  // The first `left` words from `at` (all Width where there are so many), the others 0.
+  CD_LANE Words LoadSome(const std::uint32_t* at, std::uint32_t left) {
+    return _mm512_maskz_loadu_epi32(Valid(left), at);
+  }
+
+  // Blocks of bytes, one a word: 64 words a block, their bits in 64-bit masks.
+  static constexpr std::uint32_t ByteWidth = 64;
+  using Bytes = __m512i;
+
+  CD_LANE __mmask64 ValidBytes(std::uint32_t left) {
+    return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1u;
+  }
+  // Zeros over the 32 bytes from `at`, as the AVX2 blocks have: the blocks here read only
+  // the bytes that are there.
+  CD_LANE void ClearBlock(std::uint8_t* at) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_setzero_si256());
+  }
+  // How many of the `count` bytes are at least `least` (1 to 127).
+  CD_LANE std::uint32_t GradesFrom(const std::uint8_t* bytes, std::uint32_t count,
+                                   std::uint32_t least) {
+    const __m512i below = _mm512_set1_epi8(static_cast<char>(least - 1));
+    std::uint32_t from = 0;
+    for (std::uint32_t i = 0; i < count; i += 64) {
+      const __m512i g = _mm512_maskz_loadu_epi8(ValidBytes(count - i), bytes + i);
+      from += static_cast<std::uint32_t>(_mm_popcnt_u64(_mm512_cmpgt_epu8_mask(g, below)));
+    }
+    return from;
+  }
+  // Of the block from `i` (of `count` bytes), those above `cut` and the first `room` ones at
+  // it, as bits; `room` loses those taken.
+  CD_LANE std::uint64_t KeptOfBlock(const std::uint8_t* bytes, std::uint32_t i,
+                                    std::uint32_t count, std::uint32_t cut, std::uint32_t& room) {
+    const __m512i cutV = _mm512_set1_epi8(static_cast<char>(cut));
+    const __mmask64 valid = ValidBytes(count - i);
+    const __m512i g = _mm512_maskz_loadu_epi8(valid, bytes + i);
+    std::uint64_t at = _mm512_mask_cmpeq_epu8_mask(valid, g, cutV);
+    const auto atCount = static_cast<std::uint32_t>(_mm_popcnt_u64(at));
+    if (atCount <= room) {
+      room -= atCount;
+    } else {
+      // The first `room` of them.
+      at = _pdep_u64(room == 0 ? 0 : ~std::uint64_t{0} >> (64 - room), at);
+      room = 0;
+    }
+    return _mm512_cmpgt_epu8_mask(g, cutV) | at;
+  }
+  // The bytes of words at .. at + 63 (of `count`; those past it count as 0): plane b holds
+  // byte b of each one's positions; also each one's demand and its spare positions, held less
+  // demand.
+  CD_LANE void SplitBlock(const std::uint32_t* positions, const std::uint32_t* wanted,
+                          std::uint32_t at, std::uint32_t count, Bytes* plane, Bytes& demand,
+                          Bytes& spare) {
+    __m128i parts[4][4], d[4], s[4];
+    for (std::uint32_t c = 0; c < 4; ++c) {
+      const std::uint32_t from = at + 16 * c;
+      const Mask there = from < count ? Valid(count - from) : 0;
+      const __m512i held = _mm512_maskz_loadu_epi32(there, positions + from);
+      const __m512i want = _mm512_maskz_loadu_epi32(there, wanted + from);
+      for (std::uint32_t b = 0; b < 4; ++b) {
+        parts[b][c] = _mm512_cvtepi32_epi8(_mm512_srli_epi32(held, 8 * b));
+      }
+      d[c] = _mm512_cvtepi32_epi8(want);
+      s[c] = _mm512_cvtepi32_epi8(_mm512_sub_epi32(_mm512_popcnt_epi32(held), want));
+    }
+    for (std::uint32_t b = 0; b < 4; ++b) plane[b] = Join(parts[b]);
+    demand = Join(d);
+    spare = Join(s);
+  }
+  // The bytes above `limit`, as bits.
+  CD_LANE std::uint64_t BytesAbove(Bytes v, std::int32_t limit) {
+    return _mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(limit)));
+  }
+  // The bytes with bit `bit` set, as bits.
+  CD_LANE std::uint64_t BytesWithBit(Bytes v, std::int32_t bit) {
+    return _mm512_test_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(1u << bit)));
+  }
+  // Four vectors of sixteen bytes as one.
+  CD_LANE __m512i Join(const __m128i* parts) {
+    __m512i v = _mm512_castsi128_si512(parts[0]);
+    v = _mm512_inserti32x4(v, parts[1], 1);
+    v = _mm512_inserti32x4(v, parts[2], 2);
+    return _mm512_inserti32x4(v, parts[3], 3);
   }
 };
 
