@@ -53,6 +53,10 @@ constexpr auto PollWait = std::chrono::milliseconds(5);
 // are the slowest, and a busy machine makes any of them look slow.
 constexpr std::int64_t AloneProbeNs = 2'000'000;
 constexpr double AloneMargin = 1.5;
+// The comparison runs only in a pass that accepts at least one candidate in this many: it
+// holds every thread back for a few ms, a tenth of the pass in the slow band, where one in
+// 4000 or fewer is accepted and the threads always win; dense codes accept one in 32.
+constexpr std::uint64_t DenseAcceptance = 256;
 // About the most that the lists of the other threads' walkers may take together: a search of
 // 2^26 words must fit in 4 GiB.
 constexpr std::size_t ParallelListBytes = std::size_t{1} << 30;
@@ -382,6 +386,7 @@ class ParallelPass {
     Clock::time_point windowStart = probeAt - std::chrono::nanoseconds(probeEvery / 2);
     std::uint64_t windowRank = 0;
     std::uint64_t windowSlices = 0;
+    std::uint32_t windowWords = 0;
     bool windowOpen = false;
     committedRank_ = nextRank_;
     for (;;) {
@@ -393,12 +398,22 @@ class ParallelPass {
         windowStart = now;
         windowRank = committedRank_;
         windowSlices = committed_;
+        windowWords = published_.load(std::memory_order_relaxed);
       }
       // A stretch in which fewer slices than there are slots were committed says little: one
       // thread that the system held back holds up all the commits after its slice.
       if (probeEvery >= 0 && !paused_ && windowOpen && now >= probeAt &&
           committed_ - windowSlices >= slotCount_) {
-        paused_ = true;
+        const std::uint64_t accepted = published_.load(std::memory_order_relaxed) - windowWords;
+        if (accepted * DenseAcceptance >= committedRank_ - windowRank) {
+          paused_ = true;
+        } else {
+          // A sparse stretch: looked at again after twice as long.
+          probeEvery = std::max<std::int64_t>(1, 2 * probeEvery);
+          probeAt = now + std::chrono::nanoseconds(probeEvery);
+          windowStart = probeAt - std::chrono::nanoseconds(probeEvery / 2);
+          windowOpen = false;
+        }
       }
       if (paused_ && committed_ == claimed_ && !committing_) {
         const double parallelRate =

@@ -39,8 +39,9 @@ struct SearchOptions {
   // Tests set it small so that slices and commits interleave a lot.
   std::uint64_t sliceCandidates = 0;
   // After this long, and again after twice as long each time, the parallel pass of a weight
-  // class compares itself with one thread walking alone, and where that is faster, one thread
-  // ends the pass; negative: never. Tests set it small so that the comparison runs often.
+  // class that accepts many of its candidates compares itself with one thread walking alone,
+  // and where that is faster, one thread ends the pass; negative: never. Tests set it small
+  // so that the comparison runs often.
   std::int64_t aloneProbeAfterNs = 10'000'000;
   // How the walk prunes; the words never depend on it.
   WalkTuning walk;
