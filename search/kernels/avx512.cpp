@@ -32,11 +32,7 @@ inline std::int32_t BitCount(std::uint32_t v) { return kernels::avx512::Lanes::C
 }  // namespace cdist
 
 #define CD_WORD_SETS_AVX2 1
-// Its parts for this instruction set: the positions that every word of a set holds, and the
-// last three or four positions tested set by set.
-#define CD_EXACT_TEST_AVX512 1
-#include "search/kernels/leftout.h"
-#undef CD_EXACT_TEST_AVX512
+#include "search/kernels/leftout_avx512.h"
 #undef CD_WORD_SETS_AVX2
 #include "search/kernels/exactpasses.h"
 
@@ -47,8 +43,8 @@ using L = Lanes;
 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                            std::uint32_t dead, std::uint32_t excludable,
                            const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanWords<L>, CutWords<L>,
-                      [](auto&&... a) { AddWords<L>(a...); });
+  return SolveLeftOut<Avx512SetTests>(in, n, node, dead, excludable, limits, scratch, ScanWords<L>,
+                                      CutWords<L>, [](auto&&... a) { AddWords<L>(a...); });
 }
 
 }  // namespace cdist::kernels::avx512

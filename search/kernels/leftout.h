@@ -1,6 +1,10 @@
 // @brief The exact test of a node that leaves out only a few free positions, shared by the
-// kernels: each kernel includes it after defining BitCount, so every copy is compiled for that
-// kernel's instruction set. The anonymous namespace keeps the copies apart.
+// kernels: a bounded hitting-set search (search/README.md). One branch-and-bound answers both
+// of the walk's questions, told apart by what it does at a leaf: stop at the first
+// (FirstLeaf), or list them up to a cap (LeafList). Each kernel includes this file after
+// defining BitCount, so every copy is compiled for that kernel's instruction set; the
+// anonymous namespace keeps the copies apart. What a CPU does its own way comes in as the set
+// tests it hands to SolveLeftOut (leftout_sets.h).
 #pragma once
 
 #include <algorithm>
@@ -8,6 +12,7 @@
 #include <cstdint>
 
 #include "search/kernels.h"
+#include "search/kernels/leftout_sets.h"
 
 // The large word sets are vectors of 256 bits passed by value between functions of this file
 // only; Clang warns that without AVX their calling convention differs, which nothing outside
@@ -160,94 +165,6 @@ inline WordBits LeastSpare(WordBits wanting, const WordBits* slack) {
   return least != 0 ? least : wanting;
 }
 
-// Of `candidates`, those that may be held by every word of `set`: with AVX-512
-// (CD_EXACT_TEST_AVX512), which ands the words' positions sixteen at a time, exactly those;
-// else all, for the caller's own test of each.
-template <class WordBits>
-inline std::uint32_t MayHoldAll(const LeftOutWords<WordBits>&, WordBits, std::uint32_t candidates) {
-  return candidates;
-}
-#if defined(CD_EXACT_TEST_AVX512)
-template <>
-inline std::uint32_t MayHoldAll<SmallWordSet>(const LeftOutWords<SmallWordSet>& words,
-                                              SmallWordSet set, std::uint32_t candidates) {
-  // Sixteen words a vector; a word outside the set ands all ones.
-  const auto low = static_cast<std::uint64_t>(set);
-  const auto high = static_cast<std::uint64_t>(set >> 64);
-  const std::uint32_t* p = words.positionsOf;
-  const __m512i all = _mm512_set1_epi32(-1);
-  __m512i a = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(low), p);
-  __m512i b = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(low >> 16), p + 16);
-  __m512i c = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(high), p + 64);
-  __m512i d = _mm512_mask_loadu_epi32(all, static_cast<__mmask16>(high >> 16), p + 80);
-  a = _mm512_mask_and_epi32(a, static_cast<__mmask16>(low >> 32), a, _mm512_loadu_si512(p + 32));
-  b = _mm512_mask_and_epi32(b, static_cast<__mmask16>(low >> 48), b, _mm512_loadu_si512(p + 48));
-  c = _mm512_mask_and_epi32(c, static_cast<__mmask16>(high >> 32), c, _mm512_loadu_si512(p + 96));
-  d = _mm512_mask_and_epi32(d, static_cast<__mmask16>(high >> 48), d, _mm512_loadu_si512(p + 112));
-  const __m512i held = _mm512_and_si512(_mm512_and_si512(a, b), _mm512_and_si512(c, d));
-  return candidates & static_cast<std::uint32_t>(_mm512_reduce_and_epi32(held));
-}
-#endif
-
-// Whether two more positions can be left out of `open` so that the words of `wanting` get one
-// each and those of `twice` two (none demands more), with `slack` as in Demands. On a "yes",
-// `leftOut` gains them.
-template <class WordBits>
-inline bool LeaveOutTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordBits twice,
-                        const WordBits* slack, std::uint32_t open, std::uint32_t& leftOut) {
-  if (wanting == 0) {
-    if (BitCount(open) < 2) return false;
-    leftOut |= open & (0u - open);
-    open &= open - 1;
-    leftOut |= open & (0u - open);
-    return true;
-  }
-  // One of them is a position of that word; the other must be held by every word that the
-  // first leaves wanting, and by every word that demands two.
-  const std::uint32_t firsts = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
-  for (std::uint32_t first = twice != 0 ? MayHoldAll(words, twice, firsts) : firsts; first != 0;
-       first &= first - 1) {
-    const std::int32_t q = std::countr_zero(first);
-    const WordBits held = words.holders[q];
-    if ((twice & ~held) != 0) continue;
-    const WordBits rest = (wanting & ~held) | twice;
-    // The second is one of the positions of the first word that still wants one.
-    const std::uint32_t others = open & ~(1u << q);
-    if (rest == 0) {
-      if (others == 0) continue;
-      leftOut |= (1u << q) | (others & (0u - others));
-      return true;
-    }
-    for (std::uint32_t second =
-             MayHoldAll(words, rest, words.positionsOf[LowestWord(rest)] & others);
-         second != 0; second &= second - 1) {
-      if ((rest & ~words.holders[std::countr_zero(second)]) == 0) {
-        leftOut |= (1u << q) | (second & (0u - second));
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-template <std::int32_t Need, class WordBits>
-bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
-              std::uint32_t open, std::int32_t& budget, std::uint32_t& leftOut);
-
-// LeaveOut for a count known only when the search runs, of at most Max (Max for any more).
-template <std::int32_t Max, class WordBits>
-bool LeaveOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
-                    const WordBits* demand, const WordBits* slack, std::uint32_t open,
-                    std::int32_t& budget, std::uint32_t& leftOut) {
-  if constexpr (Max > 0) {
-    if (need < Max) {
-      return LeaveOutAtMost<Max - 1, WordBits>(need, words, demand, slack, open, budget,
-                                               leftOut);
-    }
-  }
-  return LeaveOut<Max, WordBits>(words, demand, slack, open, budget, leftOut);
-}
-
 // The words of `bare` have no spare position: each needs every open one of its own left out,
 // so those are taken all at once, without a branch or a step per position (on the slow codes
 // three choices of a word in ten find such words). Sets `forced` to them and next[1 .. Need]
@@ -281,24 +198,6 @@ inline std::int32_t TakeBare(const LeftOutWords<WordBits>& words, const WordBits
   return need;
 }
 
-// LeaveOut with the positions of the words of `bare` taken first (TakeBare).
-template <std::int32_t Need, class WordBits>
-bool LeaveOutBare(const LeftOutWords<WordBits>& words, const WordBits* demand,
-                  const WordBits* slack, std::uint32_t open, std::int32_t& budget,
-                  std::uint32_t& leftOut, WordBits bare) {
-  std::uint32_t forced = 0;
-  WordBits next[Need + 1];
-  const std::int32_t need = TakeBare<Need, WordBits>(words, demand, open, bare, next, forced);
-  if (need < 0) return false;
-  // With nothing left to leave out, the last position taken gave every word its demand.
-  if (need > 0 && !LeaveOutAtMost<Need - 1, WordBits>(need, words, next, slack, open & ~forced,
-                                                      budget, leftOut)) {
-    return false;
-  }
-  leftOut |= forced;
-  return true;
-}
-
 // The word to branch on, with the fewest spare positions among `wanting` and of those the
 // most demanding (up to Need): its first left-out position is among its first s + 1 open ones,
 // for s spare. Returns its open positions; `branches` is how many of the lowest of them to
@@ -328,47 +227,190 @@ inline bool KeepPosition(WordBits wanting, WordBits holds, const WordBits*& spar
   return true;
 }
 
-// Whether Need more positions can be left out of `open` so that every word gets what it
-// demands, with `demand` and `slack` as in Demands; no word demands more than Need. Each call
-// is one step of the budget; once it is spent the answer is "yes". On a "yes" within the
-// budget, `leftOut` gains the positions of one such choice. One function per count, so that
-// each step's loops have a known length and its frame only the room it needs.
-template <std::int32_t Need, class WordBits>
-bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
-              std::uint32_t open, std::int32_t& budget, std::uint32_t& leftOut) {
-  if (--budget < 0) return true;
-  const WordBits wanting = demand[1];
-  if (wanting == 0) {
-    if (BitCount(open) < Need) return false;
-    for (std::int32_t k = 0; k < Need; ++k, open &= open - 1) leftOut |= open & (0u - open);
+// What the search does at a leaf, a set of positions that gives every word its demand, and
+// how it counts its steps: one a call of the search (Step), and the two policies' own rules
+// for a branch its tight words rule out (Pass) and a leaf the bare words' positions complete
+// (FoundBare), which their budgets were tuned by. Where a call of the policy returns true, the
+// search stops.
+//
+// The search for the first leaf stops at it, or once its steps are spent: an "open" that
+// proves nothing.
+struct FirstLeaf {
+  static constexpr bool ListsEvery = false;
+  std::int32_t budget = 0;
+  std::uint32_t leftOut = 0;  // the leaf's positions, where one was found within the budget
+
+  // One step of the budget; false when it is spent.
+  bool Step() { return --budget >= 0; }
+  // A branch passed over costs the step of the call it spares.
+  bool Pass() { return Step(); }
+  bool FoundBare(std::uint32_t set) { return Found(set); }
+  bool Found(std::uint32_t set) {
+    leftOut = set;
     return true;
   }
+  // Where no word demands more: any `need` of the positions of `open`, the lowest.
+  bool AnyOf(std::uint32_t open, std::int32_t need, std::uint32_t chosen) {
+    if (BitCount(open) < need) return false;
+    for (std::int32_t k = 0; k < need; ++k, open &= open - 1) chosen |= open & (0u - open);
+    return Found(chosen);
+  }
+};
+
+// The listing puts every leaf it finds in `sets`, up to `cap` of them within `budget` steps,
+// and stops once either is spent (`over`).
+struct LeafList {
+  static constexpr bool ListsEvery = true;
+  std::uint32_t* sets = nullptr;
+  std::uint32_t cap = 0;
+  std::uint32_t count = 0;
+  std::int32_t budget = 0;
+  bool over = false;
+
+  bool Step() {
+    if (--budget >= 0) return true;
+    over = true;
+    return false;
+  }
+  bool Pass() { return true; }
+  // As the call of the search that would find it.
+  bool FoundBare(std::uint32_t set) { return !Step() || Found(set); }
+  bool Found(std::uint32_t set) {
+    if (count == cap) {
+      over = true;
+      return true;
+    }
+    sets[count++] = set;
+    return false;
+  }
+  // Each set of `need` of the positions of `open`, or none where they are more than the cap
+  // has room for.
+  bool AnyOf(std::uint32_t open, std::int32_t need, std::uint32_t chosen) {
+    const std::int32_t m = BitCount(open);
+    if (m < need) return false;
+    std::uint64_t ways = 1;
+    for (std::int32_t k = 0; k < need; ++k) {
+      ways = ways * static_cast<std::uint64_t>(m - k) / static_cast<std::uint64_t>(k + 1);
+    }
+    if (ways > cap - count) {
+      over = true;
+      return true;
+    }
+    AddEach(open, need, chosen);
+    return false;
+  }
+  bool Stopped() const { return over; }
+
+ private:
+  void AddEach(std::uint32_t open, std::int32_t need, std::uint32_t chosen) {
+    if (need == 0) {
+      sets[count++] = chosen;
+      return;
+    }
+    for (; BitCount(open) >= need; open &= open - 1) {
+      AddEach(open & (open - 1), need - 1, chosen | (open & (0u - open)));
+    }
+  }
+};
+
+// The branch-and-bound: whether Need more positions of `open` can be left out so that every
+// word gets what it demands, with `demand` and `slack` as in Demands (no word demands more
+// than Need), each leaf found with `chosen` added and handed to the Leaf policy. Sets are the
+// set tests of the kernel's CPU (leftout_sets.h). Each returns true where the search stops.
+// One function per count, so that each step's loops have a known length and its frame only
+// the room it needs. They are defined below the struct: defined inside, they are inline, and
+// GCC 12 then left the small helpers (KeepPosition, TakeBare, BranchChoices) as calls, 15%
+// more instructions on 30/12 with the AVX2 kernel.
+template <class WordBits, class Sets, class Leaf>
+struct LeaveOutSearch {
+  using Words = LeftOutWords<WordBits>;
+
+  template <std::int32_t Need>
+  static bool Leave(const Words& words, const WordBits* demand, const WordBits* slack,
+                    std::uint32_t open, std::uint32_t chosen, Leaf& leaf);
+
+  // Leave for a count known only when the search runs, of at most Max (Max for any more).
+  template <std::int32_t Max>
+  static bool LeaveAtMost(std::int32_t need, const Words& words, const WordBits* demand,
+                          const WordBits* slack, std::uint32_t open, std::uint32_t chosen,
+                          Leaf& leaf);
+
+  // Leave with the positions of the words of `bare` taken first (TakeBare).
+  template <std::int32_t Need>
+  static bool LeaveBare(const Words& words, const WordBits* demand, const WordBits* slack,
+                        std::uint32_t open, std::uint32_t chosen, Leaf& leaf, WordBits bare);
+
+  // The last two positions, where the words of `wanting` want one each and those of `twice`
+  // two (none more), with `slack` as in Demands: the first among the positions of one wanting
+  // word, the earlier ones of that word kept in the later pairs (so each pair once); the
+  // second held by every word the first leaves wanting.
+  static bool LeaveTwo(const Words& words, WordBits wanting, WordBits twice, const WordBits* slack,
+                       std::uint32_t open, std::uint32_t chosen, Leaf& leaf) {
+    if (wanting == 0) return leaf.AnyOf(open, 2, chosen);
+    // A first that cannot hold the words that demand two is passed over, but stays out of the
+    // later pairs as it would had it been tried.
+    const std::uint32_t firsts = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
+    for (std::uint32_t first = twice != 0 ? Sets::MayHoldAll(words, twice, firsts) : firsts;
+         first != 0; first &= first - 1) {
+      const std::int32_t q = std::countr_zero(first);
+      open &= ~(firsts & ((2u << q) - 1u));
+      const WordBits held = words.holders[q];
+      if ((twice & ~held) != 0) continue;
+      const WordBits rest = (wanting & ~held) | twice;
+      if (rest == 0) {
+        if (leaf.AnyOf(open, 1, chosen | 1u << q)) return true;
+        continue;
+      }
+      for (std::uint32_t second =
+               Sets::MayHoldAll(words, rest, words.positionsOf[LowestWord(rest)] & open);
+           second != 0; second &= second - 1) {
+        if ((rest & ~words.holders[std::countr_zero(second)]) == 0 &&
+            leaf.Found(chosen | 1u << q | (second & (0u - second)))) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+};
+
+template <class WordBits, class Sets, class Leaf>
+template <std::int32_t Need>
+bool LeaveOutSearch<WordBits, Sets, Leaf>::Leave(const Words& words, const WordBits* demand,
+                                                 const WordBits* slack, std::uint32_t open,
+                                                 std::uint32_t chosen, Leaf& leaf) {
+  if (!leaf.Step()) return true;
+  const WordBits wanting = demand[1];
+  if (wanting == 0) return leaf.AnyOf(open, Need, chosen);
   if constexpr (Need == 0) {
     return false;
   } else if constexpr (Need == 1) {
-    // One position left to leave out: one of that word's that every word still demanding one
-    // holds.
-    for (std::uint32_t e = MayHoldAll(
+    // One position left to leave out: one of that word's that every word still demanding
+    // one holds.
+    for (std::uint32_t e = Sets::MayHoldAll(
              words, wanting, words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open);
          e != 0; e &= e - 1) {
-      if ((wanting & ~words.holders[std::countr_zero(e)]) == 0) {
-        leftOut |= e & (0u - e);
+      if ((wanting & ~words.holders[std::countr_zero(e)]) == 0 &&
+          leaf.Found(chosen | (e & (0u - e)))) {
         return true;
       }
     }
     return false;
   } else if constexpr (Need == 2) {
-    return LeaveOutTwo(words, wanting, demand[2], slack, open, leftOut);
+    return LeaveTwo(words, wanting, demand[2], slack, open, chosen, leaf);
   } else {
-    const WordBits bare = wanting & ~slack[1];
-    if (bare != 0) {
-      return LeaveOutBare<Need, WordBits>(words, demand, slack, open, budget, leftOut, bare);
+    if constexpr (Leaf::ListsEvery) {
+      if (Sets::template EachSet<Need>(words, demand, open, chosen, leaf)) {
+        return leaf.Stopped();
+      }
     }
+    const WordBits bare = wanting & ~slack[1];
+    if (bare != 0) return LeaveBare<Need>(words, demand, slack, open, chosen, leaf, bare);
     std::int32_t branches = 0;
     std::uint32_t choices =
         BranchChoices<Need, WordBits>(words, wanting, demand, slack, open, branches);
-    // Leaving a position out costs its holders one demand and one open position: their slack
-    // stays, so the branches share it until one fails.
+    // Leaving a position out costs its holders one demand and one open position: their
+    // slack stays, so the branches share it until one fails.
     const WordBits* spare = slack;
     WordBits lost[SlackLevels + 1];
     // A word that demands all that is left must hold every position left out.
@@ -377,25 +419,22 @@ bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const
     for (; branches > 0; --branches, choices &= choices - 1) {
       const std::int32_t e = std::countr_zero(choices);
       const WordBits holds = words.holders[e];
+      const std::uint32_t with = chosen | 1u << e;
       open &= ~(1u << e);
       if ((tight & ~holds) == 0) {
-        bool found;
         if constexpr (Need == 3) {
           // The last two, without a call's frame: the step most searches take most often.
-          if (--budget < 0) return true;
-          found = LeaveOutTwo(words, (demand[1] & ~holds) | (demand[2] & holds),
-                              (demand[2] & ~holds) | (demand[3] & holds), spare, open, leftOut);
+          if (!leaf.Step() ||
+              LeaveTwo(words, (demand[1] & ~holds) | (demand[2] & holds),
+                       (demand[2] & ~holds) | (demand[3] & holds), spare, open, with, leaf)) {
+            return true;
+          }
         } else {
           // Demand[Need] goes empty: those words hold e.
           LoseOne(next, demand, holds, Need - 1);
-          found = LeaveOut<Need - 1, WordBits>(words, next, spare, open, budget, leftOut);
+          if (Leave<Need - 1>(words, next, spare, open, with, leaf)) return true;
         }
-        if (found) {
-          leftOut |= 1u << e;
-          return true;
-        }
-      } else if (--budget < 0) {
-        // Counted as the step it saves, so that the budget ends where it did.
+      } else if (!leaf.Pass()) {
         return true;
       }
       if (branches == 1 || !KeepPosition(wanting, holds, spare, lost)) return false;
@@ -404,14 +443,43 @@ bool LeaveOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const
   }
 }
 
-// The same for any `need` up to MaxExactLeftOut; false where a word demands more.
-template <class WordBits>
-inline bool Satisfiable(const LeftOutWords<WordBits>& words, const WordBits* demand,
-                        const WordBits* slack, std::uint32_t open, std::int32_t need,
-                        std::int32_t& budget, std::uint32_t& leftOut) {
-  if (demand[need + 1] != 0) return --budget < 0;
-  return LeaveOutAtMost<MaxExactLeftOut, WordBits>(need, words, demand, slack, open, budget,
-                                                  leftOut);
+template <class WordBits, class Sets, class Leaf>
+template <std::int32_t Max>
+bool LeaveOutSearch<WordBits, Sets, Leaf>::LeaveAtMost(std::int32_t need, const Words& words,
+                                                       const WordBits* demand,
+                                                       const WordBits* slack, std::uint32_t open,
+                                                       std::uint32_t chosen, Leaf& leaf) {
+  if constexpr (Max > 0) {
+    if (need < Max) return LeaveAtMost<Max - 1>(need, words, demand, slack, open, chosen, leaf);
+  }
+  return Leave<Max>(words, demand, slack, open, chosen, leaf);
+}
+
+template <class WordBits, class Sets, class Leaf>
+template <std::int32_t Need>
+bool LeaveOutSearch<WordBits, Sets, Leaf>::LeaveBare(const Words& words, const WordBits* demand,
+                                                     const WordBits* slack, std::uint32_t open,
+                                                     std::uint32_t chosen, Leaf& leaf,
+                                                     WordBits bare) {
+  std::uint32_t forced = 0;
+  WordBits next[Need + 1];
+  const std::int32_t need = TakeBare<Need, WordBits>(words, demand, open, bare, next, forced);
+  if (need < 0) return false;
+  // With nothing left to leave out, the last position taken gave every word its demand.
+  if (need == 0) return leaf.FoundBare(chosen | forced);
+  return LeaveAtMost<Need - 1>(need, words, next, slack, open & ~forced, chosen | forced, leaf);
+}
+
+// Whether some leaf gives every word its demand, for any `need` up to MaxExactLeftOut: "yes"
+// too once the budget is spent, and leaf.leftOut its positions where one was found within it;
+// "no" where a word demands more.
+template <class Sets, class WordBits>
+inline bool FindLeaf(const LeftOutWords<WordBits>& words, const WordBits* demand,
+                     const WordBits* slack, std::uint32_t open, std::int32_t need,
+                     FirstLeaf& leaf) {
+  if (demand[need + 1] != 0) return !leaf.Step();
+  return LeaveOutSearch<WordBits, Sets, FirstLeaf>::template LeaveAtMost<MaxExactLeftOut>(
+      need, words, demand, slack, open, 0u, leaf);
 }
 
 // What the search starts from: a word of the test gets a bit i (its index) in holders[e] for
@@ -443,8 +511,8 @@ struct DemandCut {
 };
 
 // False when every word is kept.
-inline bool FindDemandCut(const std::uint32_t* grades, std::uint32_t count,
-                          std::uint32_t maxWords, DemandCut& cut) {
+inline bool FindDemandCut(const std::uint32_t* grades, std::uint32_t count, std::uint32_t maxWords,
+                          DemandCut& cut) {
   if (count <= maxWords) return false;
   // Two halves, so that equal grades in a row do not wait for one another's count.
   std::uint32_t histogram[2][64] = {};
@@ -512,18 +580,17 @@ inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* 
 // one demands more than the leaves leave out or than it holds. A kernel with vectors may scan
 // its own way.
 inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
-                                     const NodeShape& node, std::uint32_t dead,
-                                     std::uint32_t open, std::int32_t need,
-                                     std::uint32_t* positions, std::uint32_t* wanted,
-                                     std::uint32_t* grades) {
+                                     const NodeShape& node, std::uint32_t dead, std::uint32_t open,
+                                     std::int32_t need, std::uint32_t* positions,
+                                     std::uint32_t* wanted, std::uint32_t* grades) {
   const std::int32_t offset = node.remaining - node.distance;
   std::int32_t count = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t y = in[i];
     // A leaf keeps |y & high| minus the positions of y it leaves out, and y rejects it when it
     // keeps t of them.
-    const std::int32_t demand = BitCount(y & node.high) -
-                                ((BitCount(y ^ node.prefix) + offset) >> 1) - BitCount(y & dead);
+    const std::int32_t demand =
+        BitCount(y & node.high) - ((BitCount(y ^ node.prefix) + offset) >> 1) - BitCount(y & dead);
     if (demand <= 0) continue;
     const std::uint32_t held = y & open;
     if (demand > need || BitCount(held) < demand) return -1;
@@ -565,7 +632,7 @@ inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t*
 // leaves of the child at q leave out every open position below q and keep q. Each child is one
 // search, with `budget` steps (open when they run out), but those in `known` (found open
 // already); `steps` adds what they took.
-template <class WordBits>
+template <class Sets, class WordBits>
 inline std::uint32_t OpenChildren(const LeftOutProblem<WordBits>& p, std::uint32_t high,
                                   std::uint32_t dead, std::uint32_t known, std::int32_t budget,
                                   std::uint32_t& steps) {
@@ -576,10 +643,9 @@ inline std::uint32_t OpenChildren(const LeftOutProblem<WordBits>& p, std::uint32
   std::int32_t need = p.need;
   std::uint32_t children = known;
   const auto search = [&](const WordBits* spare, std::uint32_t from) {
-    std::int32_t left = budget;
-    std::uint32_t leftOut = 0;
-    const bool found = Satisfiable(p.words, demand, spare, from, need, left, leftOut);
-    steps += static_cast<std::uint32_t>(budget - std::max(left, 0));
+    FirstLeaf leaf{budget};
+    const bool found = FindLeaf<Sets>(p.words, demand, spare, from, need, leaf);
+    steps += static_cast<std::uint32_t>(budget - std::max(leaf.budget, 0));
     return found;
   };
   // A dead position is left out of every leaf: no child starts there.
@@ -609,302 +675,6 @@ inline std::uint32_t OpenChildren(const LeftOutProblem<WordBits>& p, std::uint32
   return children;
 }
 
-// Where the listing puts the sets it finds, up to `cap` of them within `budget` steps; `over`
-// once either is spent.
-struct LeafSetSink {
-  std::uint32_t* sets = nullptr;
-  std::uint32_t cap = 0;
-  std::uint32_t count = 0;
-  std::int32_t budget = 0;
-  bool over = false;
-
-  // One step of the budget; false when it is spent.
-  bool Step() {
-    if (--budget >= 0) return true;
-    over = true;
-    return false;
-  }
-  // False when the cap leaves no room.
-  bool Add(std::uint32_t set) {
-    if (count == cap) {
-      over = true;
-      return false;
-    }
-    sets[count++] = set;
-    return true;
-  }
-};
-
-// Each set of `need` of the positions of `open`, with `chosen` added.
-inline void AddEachOf(std::uint32_t open, std::int32_t need, std::uint32_t chosen,
-                      LeafSetSink& sink) {
-  if (need == 0) {
-    sink.Add(chosen);
-    return;
-  }
-  for (; BitCount(open) >= need; open &= open - 1) {
-    AddEachOf(open & (open - 1), need - 1, chosen | (open & (0u - open)), sink);
-  }
-}
-
-// AddEachOf, or `over` without adding any where they are more than the cap has room for.
-inline void ListAnyOf(std::uint32_t open, std::int32_t need, std::uint32_t chosen,
-                      LeafSetSink& sink) {
-  const std::int32_t m = BitCount(open);
-  if (m < need) return;
-  std::uint64_t ways = 1;
-  for (std::int32_t k = 0; k < need; ++k) ways = ways * static_cast<std::uint64_t>(m - k) / (k + 1);
-  if (ways > sink.cap - sink.count) {
-    sink.over = true;
-    return;
-  }
-  AddEachOf(open, need, chosen, sink);
-}
-
-// ListLeftOut of two positions, where the words of `wanting` want one each and those of
-// `twice` two: the first among the positions of one wanting word, the earlier ones of that
-// word kept; the second held by every word the first leaves wanting.
-template <class WordBits>
-inline void ListTwo(const LeftOutWords<WordBits>& words, WordBits wanting, WordBits twice,
-                    const WordBits* slack, std::uint32_t open, std::uint32_t chosen,
-                    LeafSetSink& sink) {
-  if (wanting == 0) {
-    ListAnyOf(open, 2, chosen, sink);
-    return;
-  }
-  // A first that cannot hold the words that demand two is passed over, but stays out of the
-  // later pairs as it would had it been tried.
-  const std::uint32_t firsts = words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open;
-  for (std::uint32_t first = twice != 0 ? MayHoldAll(words, twice, firsts) : firsts; first != 0;
-       first &= first - 1) {
-    const std::int32_t q = std::countr_zero(first);
-    open &= ~(firsts & ((2u << q) - 1u));
-    const WordBits held = words.holders[q];
-    if ((twice & ~held) != 0) continue;
-    const WordBits rest = (wanting & ~held) | twice;
-    if (rest == 0) {
-      ListAnyOf(open, 1, chosen | 1u << q, sink);
-      if (sink.over) return;
-      continue;
-    }
-    for (std::uint32_t second = MayHoldAll(words, rest, words.positionsOf[LowestWord(rest)] & open);
-         second != 0; second &= second - 1) {
-      if ((rest & ~words.holders[std::countr_zero(second)]) != 0) continue;
-      if (!sink.Add(chosen | 1u << q | (second & (0u - second)))) return;
-    }
-  }
-}
-
-// ListLeftOut of the last Need positions, all inside `within` (where every word that demands
-// Need holds), with every set of them tested, four at a time, instead of a search; false
-// where it leaves them to the search (without AVX-512, or with too many positions).
-template <std::int32_t Need, class WordBits>
-inline bool ListEachWithin(const LeftOutWords<WordBits>&, const WordBits*, std::uint32_t,
-                           std::uint32_t, LeafSetSink&) {
-  return false;
-}
-#if defined(CD_EXACT_TEST_AVX512)
-// Every set of Size of Most positions, ordered by their highest position so that the sets of
-// the first k come first; for each, where the two halves of its positions' holders lie in a
-// table of the holders of the Most (two machine words a position), and the set itself. Four
-// sets to a vector. The last three positions are tested so among up to 12 (8 made 32/9 3%
-// slower, 10 1%, 14 the same), the last four among up to 8 (6, 7, 9 and 10 were 2-10% slower).
-template <std::int32_t Size>
-struct SubsetTable {
-  static constexpr std::int32_t Most = Size == 3 ? 12 : 8;
-  static constexpr std::uint32_t Count = [] {
-    std::uint32_t c = 1;
-    for (std::int32_t k = 0; k < Size; ++k) c = c * (Most - k) / (k + 1);
-    return c;
-  }();
-  static constexpr std::uint32_t Room = (Count + 3) / 4 * 4;  // the last vector read whole
-  std::uint64_t index[Size][Room][2] = {};
-  std::uint32_t set[Room] = {};
-  std::uint32_t upTo[Most + 1] = {};  // C(k, Size)
-  constexpr SubsetTable() {
-    std::uint32_t t = 0;
-    for (std::uint32_t mask = 0; mask < (1u << Most); ++mask) {
-      if (std::popcount(mask) != Size) continue;
-      std::uint32_t rest = mask;
-      for (std::int32_t j = 0; j < Size; ++j, rest &= rest - 1) {
-        index[j][t][0] = static_cast<std::uint64_t>(2 * std::countr_zero(rest));
-        index[j][t][1] = static_cast<std::uint64_t>(2 * std::countr_zero(rest) + 1);
-      }
-      set[t++] = mask;
-      for (std::int32_t k = 0; k <= Most; ++k) upTo[k] += mask < (1u << k) ? 1u : 0u;
-    }
-  }
-};
-template <std::int32_t Size>
-constexpr SubsetTable<Size> Subsets;
-
-inline __m512i Broadcast(SmallWordSet set) {
-  return _mm512_broadcast_i32x4(
-      _mm_set_epi64x(static_cast<long long>(set >> 64), static_cast<long long>(set)));
-}
-
-// The words of `demand` that each of four sets of Need positions leaves short, from their
-// positions' holders `v`: ternary logic ORs three (0xFE), takes the most of three (0xE8), all
-// three (0x80), x | (y & z) (0xF8) and x | (y & ~z) (0xF4).
-template <std::int32_t Need>
-inline __m512i Unmet(const __m512i* v, const __m512i* demand) {
-  if constexpr (Need == 3) {
-    const __m512i any = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xFE);
-    const __m512i two = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xE8);
-    return _mm512_ternarylogic_epi64(_mm512_andnot_si512(any, demand[1]), demand[2], two, 0xF4);
-  } else {
-    static_assert(Need == 4);
-    const __m512i any3 = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xFE);
-    const __m512i two3 = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0xE8);
-    const __m512i all3 = _mm512_ternarylogic_epi64(v[0], v[1], v[2], 0x80);
-    const __m512i two = _mm512_ternarylogic_epi64(two3, v[3], any3, 0xF8);
-    const __m512i three = _mm512_ternarylogic_epi64(all3, v[3], two3, 0xF8);
-    const __m512i one = _mm512_andnot_si512(_mm512_or_si512(any3, v[3]), demand[1]);
-    return _mm512_ternarylogic_epi64(_mm512_ternarylogic_epi64(one, demand[2], two, 0xF4),
-                                     demand[3], three, 0xF4);
-  }
-}
-
-template <std::int32_t Need>
-inline bool ListEachWithin(const LeftOutWords<SmallWordSet>& words, const SmallWordSet* demand,
-                           std::uint32_t within, std::uint32_t chosen, LeafSetSink& sink) {
-  const SubsetTable<Need>& table = Subsets<Need>;
-  const std::int32_t k = BitCount(within);
-  if (k > SubsetTable<Need>::Most) return false;
-  if (k < Need) return true;
-  // The holders of the positions, two machine words each, four positions a vector; an index
-  // of 16 or more lies in the last two, which only a table of more than 8 positions needs.
-  constexpr bool Upper = SubsetTable<Need>::Most > 8;
-  static_assert(SubsetTable<Need>::Most <= 16);
-  alignas(64) std::uint64_t held[Upper ? 32 : 16] = {};
-  std::uint32_t rest = within;
-  for (std::int32_t i = 0; i < k; ++i, rest &= rest - 1) {
-    const SmallWordSet h = words.holders[std::countr_zero(rest)];
-    held[2 * i] = static_cast<std::uint64_t>(h);
-    held[2 * i + 1] = static_cast<std::uint64_t>(h >> 64);
-  }
-  const __m512i h0 = _mm512_load_si512(held);
-  const __m512i h1 = _mm512_load_si512(held + 8);
-  __m512i h2 = h0;
-  __m512i h3 = h1;
-  if constexpr (Upper) {
-    h2 = _mm512_load_si512(held + 16);
-    h3 = _mm512_load_si512(held + 24);
-  }
-  const __m512i upper = _mm512_set1_epi64(16);
-  __m512i wants[Need];
-  for (std::int32_t j = 1; j < Need; ++j) wants[j] = Broadcast(demand[j]);
-  const std::uint32_t count = table.upTo[k];
-  for (std::uint32_t t = 0; t < count; t += 4) {
-    __m512i v[Need];
-    for (std::int32_t j = 0; j < Need; ++j) {
-      const __m512i index = _mm512_loadu_si512(&table.index[j][t][0]);
-      v[j] = _mm512_permutex2var_epi64(h0, index, h1);
-      if (Upper && k > 8) {
-        v[j] = _mm512_mask_blend_epi64(_mm512_test_epi64_mask(index, upper), v[j],
-                                       _mm512_permutex2var_epi64(h2, index, h3));
-      }
-    }
-    const __m512i unmet = Unmet<Need>(v, wants);
-    // A set fits where both halves of its lane pair are clear.
-    const auto clear = static_cast<std::uint32_t>(_mm512_testn_epi64_mask(unmet, unmet));
-    std::uint32_t fit = clear & (clear >> 1) & 0x55u;
-    if (count - t < 4) fit &= (1u << (2 * (count - t))) - 1u;
-    for (; fit != 0; fit &= fit - 1) {
-      const std::uint32_t local =
-          table.set[t + static_cast<std::uint32_t>(std::countr_zero(fit)) / 2];
-      if (!sink.Add(chosen | _pdep_u32(local, within))) return true;
-    }
-  }
-  return true;
-}
-#endif
-
-template <std::int32_t Need, class WordBits>
-void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
-                 std::uint32_t open, std::uint32_t chosen, LeafSetSink& sink);
-
-template <std::int32_t Max, class WordBits>
-void ListLeftOutAtMost(std::int32_t need, const LeftOutWords<WordBits>& words,
-                       const WordBits* demand, const WordBits* slack, std::uint32_t open,
-                       std::uint32_t chosen, LeafSetSink& sink) {
-  if constexpr (Max > 0) {
-    if (need < Max) {
-      ListLeftOutAtMost<Max - 1, WordBits>(need, words, demand, slack, open, chosen, sink);
-      return;
-    }
-  }
-  ListLeftOut<Max, WordBits>(words, demand, slack, open, chosen, sink);
-}
-
-// Every set of Need positions of `open` that gives every word its demand, with `chosen`
-// added to each, as LeaveOut branches (so each set once); `over` once the cap or the budget
-// is spent.
-template <std::int32_t Need, class WordBits>
-void ListLeftOut(const LeftOutWords<WordBits>& words, const WordBits* demand, const WordBits* slack,
-                 std::uint32_t open, std::uint32_t chosen, LeafSetSink& sink) {
-  if (!sink.Step() || demand[Need + 1] != 0) return;
-  const WordBits wanting = demand[1];
-  if (wanting == 0) {
-    ListAnyOf(open, Need, chosen, sink);
-    return;
-  }
-  if constexpr (Need == 0) {
-    return;
-  } else if constexpr (Need == 1) {
-    for (std::uint32_t e = MayHoldAll(
-             words, wanting, words.positionsOf[LowestWord(LeastSpare(wanting, slack))] & open);
-         e != 0; e &= e - 1) {
-      if ((wanting & ~words.holders[std::countr_zero(e)]) != 0) continue;
-      if (!sink.Add(chosen | (e & (0u - e)))) return;
-    }
-  } else if constexpr (Need == 2) {
-    ListTwo(words, wanting, demand[2], slack, open, chosen, sink);
-  } else {
-    if constexpr (Need <= 4) {
-      // All of them lie where every word that demands them all holds.
-      const std::uint32_t within = demand[Need] != 0 ? MayHoldAll(words, demand[Need], open) : open;
-      if (ListEachWithin<Need>(words, demand, within, chosen, sink)) return;
-    }
-    const WordBits bare = wanting & ~slack[1];
-    if (bare != 0) {
-      std::uint32_t forced = 0;
-      WordBits next[Need + 1];
-      const std::int32_t need = TakeBare<Need, WordBits>(words, demand, open, bare, next, forced);
-      if (need >= 0) {
-        ListLeftOutAtMost<Need - 1, WordBits>(need, words, next, slack, open & ~forced,
-                                              chosen | forced, sink);
-      }
-      return;
-    }
-    std::int32_t branches = 0;
-    std::uint32_t choices =
-        BranchChoices<Need, WordBits>(words, wanting, demand, slack, open, branches);
-    const WordBits* spare = slack;
-    WordBits lost[SlackLevels + 1];
-    const WordBits tight = demand[Need];
-    WordBits next[Need + 1];  // from 1
-    for (; branches > 0; --branches, choices &= choices - 1) {
-      const std::int32_t e = std::countr_zero(choices);
-      const WordBits holds = words.holders[e];
-      open &= ~(1u << e);
-      if ((tight & ~holds) == 0) {
-        if constexpr (Need == 3) {
-          if (!sink.Step()) return;
-          ListTwo(words, (demand[1] & ~holds) | (demand[2] & holds),
-                  (demand[2] & ~holds) | (demand[3] & holds), spare, open, chosen | 1u << e, sink);
-        } else {
-          LoseOne(next, demand, holds, Need - 1);
-          next[Need] = WordBits(0);
-          ListLeftOut<Need - 1, WordBits>(words, next, spare, open, chosen | 1u << e, sink);
-        }
-        if (sink.over) return;
-      }
-      if (branches == 1 || !KeepPosition(wanting, holds, spare, lost)) return;
-    }
-  }
-}
-
 // A budget of LeftOutLimits as the searches count it down: signed, so that one past its end
 // shows, and so at most 2^31 - 1 steps.
 inline std::int32_t StepBudget(std::uint32_t steps) {
@@ -912,25 +682,23 @@ inline std::int32_t StepBudget(std::uint32_t steps) {
 }
 
 // The search of a test and its children test, over the words added by `add`.
-template <class WordBits, typename Add>
+template <class Sets, class WordBits, typename Add>
 LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t* wanted,
                              std::uint32_t count, std::int32_t need, std::uint32_t open,
-                             const NodeShape& node, std::uint32_t dead,
-                             const LeftOutLimits& limits, Add add) {
+                             const NodeShape& node, std::uint32_t dead, const LeftOutLimits& limits,
+                             Add add) {
   LeftOutProblem<WordBits> p;
   p.need = need;
   p.open = open;
   add(positions, wanted, count, p);
   const std::int32_t start = StepBudget(limits.budget);
-  std::int32_t budget = start;
   LeftOutVerdict verdict;
-  std::uint32_t leftOut = 0;
   if (limits.leafSets != nullptr) {
     const std::int32_t listStart = StepBudget(limits.leafBudget);
-    LeafSetSink sink{limits.leafSets, limits.leafCap, 0, listStart};
+    LeafList sink{limits.leafSets, limits.leafCap, 0, listStart};
     if (p.demands.demand[p.need + 1] == 0) {
-      ListLeftOutAtMost<MaxExactLeftOut, WordBits>(p.need, p.words, p.demands.demand,
-                                                   p.demands.slack, p.open, 0u, sink);
+      LeaveOutSearch<WordBits, Sets, LeafList>::template LeaveAtMost<MaxExactLeftOut>(
+          p.need, p.words, p.demands.demand, p.demands.slack, p.open, 0u, sink);
     }
     verdict.steps = static_cast<std::uint32_t>(listStart - std::max(sink.budget, 0));
     if (!sink.over) {
@@ -946,18 +714,18 @@ LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t
       const std::uint32_t kept = node.high & ~dead & ~limits.leafSets[k];
       known |= kept & (0u - kept);
     }
-    verdict.openChildren = OpenChildren(p, node.high, dead, known, start, verdict.steps);
+    verdict.openChildren = OpenChildren<Sets>(p, node.high, dead, known, start, verdict.steps);
     return verdict;
   }
-  verdict.open =
-      Satisfiable(p.words, p.demands.demand, p.demands.slack, p.open, p.need, budget, leftOut);
-  verdict.steps = static_cast<std::uint32_t>(start - std::max(budget, 0));
+  FirstLeaf leaf{start};
+  verdict.open = FindLeaf<Sets>(p.words, p.demands.demand, p.demands.slack, p.open, p.need, leaf);
+  verdict.steps = static_cast<std::uint32_t>(start - std::max(leaf.budget, 0));
   // A search that ran out of steps proved nothing its children could use. One that did not
   // found a leaf, and so the child of its lowest position.
-  if (verdict.open && limits.children && budget >= 0) {
-    const std::uint32_t kept = node.high & ~dead & ~leftOut;
+  if (verdict.open && limits.children && leaf.budget >= 0) {
+    const std::uint32_t kept = node.high & ~dead & ~leaf.leftOut;
     verdict.openChildren =
-        OpenChildren(p, node.high, dead, kept & (0u - kept), start, verdict.steps);
+        OpenChildren<Sets>(p, node.high, dead, kept & (0u - kept), start, verdict.steps);
   }
   return verdict;
 }
@@ -968,8 +736,8 @@ LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t
 inline constexpr std::uint32_t LargeSetsFrom = 225;
 
 // The whole test, with the words found by `scan`, cut down by `keep` and added by `add` (called
-// with either size of set).
-template <typename Scan, typename Keep, typename Add>
+// with either size of set), and the set tests of the kernel's CPU.
+template <class Sets = PortableSetTests, typename Scan, typename Keep, typename Add>
 LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                             std::uint32_t dead, std::uint32_t excludable,
                             const LeftOutLimits& limits, std::uint32_t* scratch, Scan scan,
@@ -990,11 +758,11 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   if (count < LargeSetsFrom) maxWords = std::min(maxWords, small);
   if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
   if (count <= small) {
-    return SearchLeftOut<SmallWordSet>(positions, wanted, count, need, open, node, dead, limits,
-                                       add);
+    return SearchLeftOut<Sets, SmallWordSet>(positions, wanted, count, need, open, node, dead,
+                                             limits, add);
   }
-  return SearchLeftOut<LargeWordSet>(positions, wanted, count, need, open, node, dead, limits,
-                                     add);
+  return SearchLeftOut<Sets, LargeWordSet>(positions, wanted, count, need, open, node, dead,
+                                           limits, add);
 }
 
 }  // namespace
