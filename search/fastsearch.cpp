@@ -35,6 +35,9 @@ constexpr std::int64_t ParallelAfterNs = 200'000;
 constexpr unsigned SlotsPerThread = 4;
 // Survivors a slice keeps before the rest of it goes to the committing thread.
 constexpr std::uint32_t SurvivorCapacity = 2048;
+// Where the survivors are apart (below), the commits only append them: a slice keeps up to this
+// many, and may be as long as that lets it, so that each walk goes on from its own lists.
+constexpr std::uint32_t ApartCapacity = 1u << 14;
 // Where survivors must be tested against the words committed while their slice waited, the
 // slices that keep more are halved: the commits run one at a time, and with twenty slices in
 // flight each survivor would be tested against thousands of words.
@@ -177,15 +180,14 @@ struct Slice {
   std::vector<std::uint32_t> seenBy;  // of each survivor, the words its walk had read
 };
 
-// The slots of the parallel passes, made for the most threads asked for so far and kept.
-Slice* SliceStore(std::size_t slots) {
+// The slots of the parallel passes, made for the most threads and survivors asked for so far
+// and kept.
+Slice* SliceStore(std::size_t slots, std::uint32_t survivors) {
   static std::vector<Slice> store;
-  if (store.size() < slots) {
-    store.resize(slots);
-    for (Slice& slot : store) {
-      slot.survivors.resize(SurvivorCapacity);
-      slot.seenBy.resize(SurvivorCapacity);
-    }
+  if (store.size() < slots) store.resize(slots);
+  for (Slice& slot : store) {
+    if (slot.survivors.size() < survivors) slot.survivors.resize(survivors);
+    if (slot.seenBy.size() < SurvivorCapacity) slot.seenBy.resize(SurvivorCapacity);
   }
   return store.data();
 }
@@ -212,9 +214,10 @@ class ParallelPass {
         tuning_(options.walk),
         poll_(poll),
         slotCount_(SlotsPerThread * threads),
-        slots_(SliceStore(slotCount_)),
+        capacity_(SurvivorsApart(shape) ? ApartCapacity : SurvivorCapacity),
+        slots_(SliceStore(slotCount_, capacity_)),
         sizer_(options.sliceCandidates, ParallelSliceNs,
-               SurvivorsApart(shape) ? SurvivorCapacity / 2 : FewSurvivors),
+               SurvivorsApart(shape) ? capacity_ / 2 : FewSurvivors),
         nextRank_(lead.rank),
         probeAfterNs_(options.aloneProbeAfterNs),
         seed_(*lead.record),
@@ -262,18 +265,21 @@ class ParallelPass {
   void TestSlice(Lock& lock, Slice& slot, ThreadWalker& mine) {
     lock.unlock();
     const std::uint32_t snapshot = published_.load(std::memory_order_acquire);
+    // Where the survivors are apart, the words committed since the walker's start reject none
+    // of its candidates: it takes in none of them.
+    const bool apart = SurvivorsApart(shape_);
     if (mine.pass != pass_ || mine.walker.WordsSeen() > snapshot) {
       mine.pass = pass_;
       mine.walker.Start(shape_, kernel_, tuning_, table_.words, snapshot);
       mine.walker.Adopt(seed_);
-    } else {
+    } else if (!apart) {
       mine.walker.Extend(table_.words, mine.walker.WordsSeen(), snapshot);
     }
     WalkOutput out;
     out.survivors = slot.survivors.data();
-    out.seenBy = slot.seenBy.data();
-    out.capacity = SurvivorCapacity;
-    out.published = &published_;
+    out.seenBy = apart ? nullptr : slot.seenBy.data();
+    out.capacity = capacity_;
+    out.published = apart ? nullptr : &published_;
     const Clock::time_point t0 = Clock::now();
     mine.walker.Walk(slot.begin, slot.end, out);
     const Clock::duration spent = Clock::now() - t0;
@@ -513,8 +519,12 @@ class ParallelPass {
     const bool apart = SurvivorsApart(shape_);
     for (std::uint32_t i = 0; i < slot.count; ++i) {
       const std::uint32_t x = slot.survivors[i];
+      if (apart) {
+        AppendCodeWord(table_, x);
+        continue;
+      }
       const std::uint32_t since = slot.seenBy[i];
-      if (apart || !kernel_.anyCloser(table_.words + since, table_.count - since, x, d)) {
+      if (!kernel_.anyCloser(table_.words + since, table_.count - since, x, d)) {
         AppendCodeWord(table_, x);
       }
     }
@@ -540,6 +550,7 @@ class ParallelPass {
   const WalkTuning tuning_;
   const ProgressPoll* poll_;
   const std::size_t slotCount_;
+  const std::uint32_t capacity_;  // survivors a slice keeps
   Slice* const slots_;
 
   std::mutex mutex_;

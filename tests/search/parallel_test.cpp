@@ -114,11 +114,13 @@ TEST(StartAndCapacity, PastSixtyFiveThousandWordsThreadsMatchOneThread) {
   for (const Case& c : cases) {
     const Outcome one = RunFast(c.n, c.d, Threads(1), nullptr, c.start);
     ASSERT_GT(one.words.size(), 65536u);
-    EXPECT_TRUE(SameOutcome(one, RunFast(c.n, c.d, Threads(0), nullptr, c.start)))
-        << "N=" << c.n << " D=" << c.d;
-    EXPECT_TRUE(
-        SameOutcome(one, RunFast(c.n, c.d, Threads(4, Kernel::Auto, 5000), nullptr, c.start)))
-        << "N=" << c.n << " D=" << c.d;
+    // Slices of 40000 keep more survivors than a slice has room for where most candidates are
+    // kept: the rest of each goes the sequential way.
+    for (const auto& [threads, slice] : {std::pair{0u, 0u}, {4u, 5000u}, {3u, 40000u}}) {
+      EXPECT_TRUE(SameOutcome(
+          one, RunFast(c.n, c.d, Threads(threads, Kernel::Auto, slice), nullptr, c.start)))
+          << "N=" << c.n << " D=" << c.d << " threads " << threads << " slice " << slice;
+    }
   }
 }
 
