@@ -219,7 +219,9 @@ class ParallelPass {
         sizer_(options.sliceCandidates, ParallelSliceNs,
                SurvivorsApart(shape) ? capacity_ / 2 : FewSurvivors),
         nextRank_(lead.rank),
-        probeAfterNs_(options.aloneProbeAfterNs),
+        // Where the survivors are apart, the threads share one walk's work and nothing more:
+        // one thread has nothing to win, and its comparison holds them all back.
+        probeAfterNs_(SurvivorsApart(shape) ? -1 : options.aloneProbeAfterNs),
         seed_(*lead.record),
         pass_(++passCounter),
         published_(table.count) {}
