@@ -1,8 +1,9 @@
-// @brief Each CPU kernel against the portable one, on lists of every length around the vector
-// widths, and the cover test and the exact test of small nodes against their leaves, visited
-// one by one.
+// @brief Each CPU kernel's list passes against their definitions, word by word, on lists of
+// every length around the vector widths; the cover test and the exact test of small nodes
+// against their leaves, visited one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <vector>
@@ -44,40 +45,77 @@ ListCase RandomCase(std::mt19937& random, std::uint32_t length) {
   return c;
 }
 
+// The filter word by word, as KernelOps::filter defines it: every kernel, the portable one
+// too, shares one algorithm over its lanes, so it is checked against this instead.
+struct PlainFilter {
+  FilterResult result;
+  std::vector<std::uint32_t> kept;
+};
+
+PlainFilter FilterWordByWord(const std::uint32_t* words, std::uint32_t n, const NodeShape& node) {
+  PlainFilter plain;
+  const std::int32_t r = node.remaining;
+  const std::int32_t d = node.distance;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t y = words[i];
+    const std::int32_t dist = std::popcount(y ^ node.prefix);
+    const std::int32_t h = std::popcount(y & node.high);
+    const std::int32_t spare = h + r - node.freeCount;
+    const std::int32_t farthest = dist + r - 2 * std::max(0, spare);
+    if (farthest < d) return {{0, i, 0}, {}};
+    if (farthest < d + 2 && spare >= 0) plain.result.excludable &= y;
+    if (dist + r - 2 * std::min(h, r) < d) plain.kept.push_back(y);
+    if (dist + r - 2 < d) plain.result.deadChildren |= y;
+  }
+  plain.result.kept = static_cast<std::uint32_t>(plain.kept.size());
+  return plain;
+}
+
+std::uint32_t OpenPositionsWordByWord(const std::vector<std::uint32_t>& words,
+                                      std::uint32_t prefix, std::int32_t d, std::uint32_t open) {
+  for (const std::uint32_t y : words) {
+    const std::int32_t dist = std::popcount(y ^ prefix);
+    if (dist + 1 < d) return 0;
+    if (dist <= d) open &= ~y;
+  }
+  return open;
+}
+
 class KernelTest : public ::testing::TestWithParam<Kernel> {};
 
-TEST_P(KernelTest, ListPassesMatchThePortableKernel) {
-  const KernelOps& scalar = KernelFor(Kernel::Scalar);
+TEST_P(KernelTest, ListPassesMatchTheirDefinitions) {
   const KernelOps& kernel = KernelFor(GetParam());
   std::mt19937 random(20240605);
   for (std::uint32_t length = 0; length <= 70; ++length) {
     for (int round = 0; round < 40; ++round) {
       const ListCase c = RandomCase(random, length);
       const NodeShape node{c.prefix, c.high, c.remaining, std::popcount(c.high), c.distance};
-      std::vector<std::uint32_t> expected(length + 16), actual(length + 16);
-      const FilterResult e = scalar.filter(c.words.data(), length, node, expected.data());
+      const PlainFilter e = FilterWordByWord(c.words.data(), length, node);
+      std::vector<std::uint32_t> actual(length + 16);
       const FilterResult a = kernel.filter(c.words.data(), length, node, actual.data());
-      ASSERT_EQ(e.killer, a.killer) << "length " << length;
-      if (e.killer == NoKiller) {
-        ASSERT_EQ(e.kept, a.kept) << "length " << length;
-        ASSERT_EQ(e.deadChildren, a.deadChildren) << "length " << length;
-        ASSERT_EQ(e.excludable, a.excludable) << "length " << length;
-        for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
+      ASSERT_EQ(e.result.killer, a.killer) << "length " << length;
+      if (e.result.killer == NoKiller) {
+        ASSERT_EQ(e.result.kept, a.kept) << "length " << length;
+        ASSERT_EQ(e.result.deadChildren, a.deadChildren) << "length " << length;
+        ASSERT_EQ(e.result.excludable, a.excludable) << "length " << length;
+        for (std::uint32_t i = 0; i < a.kept; ++i) ASSERT_EQ(e.kept[i], actual[i]);
         // Without its own tests the filter keeps the same words and finds the same dead
         // children.
         const FilterResult k = kernel.keepFilter(c.words.data(), length, node, actual.data());
-        ASSERT_EQ(e.kept, k.kept) << "length " << length;
-        ASSERT_EQ(e.deadChildren, k.deadChildren) << "length " << length;
-        for (std::uint32_t i = 0; i < e.kept; ++i) ASSERT_EQ(expected[i], actual[i]);
+        ASSERT_EQ(e.result.kept, k.kept) << "length " << length;
+        ASSERT_EQ(e.result.deadChildren, k.deadChildren) << "length " << length;
+        for (std::uint32_t i = 0; i < k.kept; ++i) ASSERT_EQ(e.kept[i], actual[i]);
       }
       const std::uint32_t d = static_cast<std::uint32_t>(c.distance);
-      ASSERT_EQ(scalar.openPositions(c.words.data(), length, c.prefix, d, c.high),
+      ASSERT_EQ(OpenPositionsWordByWord(c.words, c.prefix, c.distance, c.high),
                 kernel.openPositions(c.words.data(), length, c.prefix, d, c.high))
           << "length " << length;
       const std::uint32_t x = c.prefix | (c.high & (0u - c.high));
-      ASSERT_EQ(scalar.anyCloser(c.words.data(), length, x, d),
-                kernel.anyCloser(c.words.data(), length, x, d))
-          << "length " << length;
+      bool closer = false;
+      for (const std::uint32_t y : c.words) {
+        closer = closer || static_cast<std::uint32_t>(std::popcount(y ^ x)) < d;
+      }
+      ASSERT_EQ(closer, kernel.anyCloser(c.words.data(), length, x, d)) << "length " << length;
     }
   }
 }
@@ -100,13 +138,12 @@ TEST_P(KernelTest, SplitFilterAlsoKeepsTheLaterChildrensWords) {
       const std::uint32_t parent = c.prefix & ~(0x80000000u >> std::countl_zero(c.prefix));
       const NodeShape later{parent, laterHigh, c.remaining + 1, std::popcount(laterHigh),
                             c.distance};
-      // What the later node keeps, judged word by word by the portable filter: a word that
-      // kills it would be kept too.
+      // What the later node keeps, judged word by word: a word that kills it would be kept
+      // too.
       std::vector<std::uint32_t> expectedLater;
       for (const std::uint32_t y : c.words) {
-        std::uint32_t out[17];
-        const FilterResult alone = KernelFor(Kernel::Scalar).filter(&y, 1, later, out);
-        if (alone.killer != NoKiller || alone.kept == 1) expectedLater.push_back(y);
+        const PlainFilter alone = FilterWordByWord(&y, 1, later);
+        if (alone.result.killer != NoKiller || alone.result.kept == 1) expectedLater.push_back(y);
       }
       std::vector<std::uint32_t> expected(length + 16), actual(length + 16);
       for (const bool full : {true, false}) {
