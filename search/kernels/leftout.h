@@ -73,6 +73,10 @@ struct LargeWordSet {
   LargeWordSet() = default;
   LargeWordSet(int) : v{} {}
   explicit LargeWordSet(Lanes lanes) : v(lanes) {}
+  // With AVX2 (CD_WORD_SETS_AVX2, set by the kernels that have it) one instruction. Not a
+  // set test of the kernel's (leftout_sets.h): this type made a template on them gave 1.3%
+  // more instructions on 31/8 and 30/7 with the AVX2 kernel (GCC 12 loads the sets more
+  // often).
   bool Empty() const {
 #if defined(CD_WORD_SETS_AVX2)
     static_assert(MaxExactWords == 256);
