@@ -8,7 +8,7 @@
 #include "cli/optiontable.h"
 #include "codeops/exports.h"
 #include "search/fastsearch.h"
-#include "search/kernels.h"
+#include "search/kernelchoice.h"
 
 namespace cdist::cli {
 

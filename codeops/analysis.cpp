@@ -15,8 +15,8 @@
 #include "codeops/availablememory.h"
 #include "codeops/zeroedmemory.h"
 #include "search/fastsearch.h"
-#include "search/kernels.h"
-#include "search/threadpool.h"
+#include "search/pairdistances.h"
+#include "search/parallelrun.h"
 
 namespace cdist {
 
@@ -82,51 +82,21 @@ class Share {
   std::atomic<std::uint64_t> done_{0};
 };
 
-// Runs work on the calling thread (with the poll) and on threads - 1 helpers (without), each
-// until it finds nothing left to claim. A failure anywhere sets stop, which every part watches,
-// and goes on once all have returned.
-void OnThreads(unsigned threads, const ProgressPoll* poll, std::atomic<bool>& stop,
-               const std::function<void(const ProgressPoll*)>& work) {
-  const auto guarded = [&stop, &work](const ProgressPoll* p) {
-    try {
-      work(p);
-    } catch (...) {
-      stop.store(true);
-      throw;
-    }
-  };
-  if (threads <= 1) {
-    guarded(poll);
-    return;
-  }
-  ThreadPool& pool = ThreadPool::Shared();
-  const unsigned started = pool.Start(threads - 1, [&guarded](unsigned) { guarded(nullptr); });
-  // The work goes to whoever claims it: without helpers the calling thread takes it all.
-  if (started == 0 && poll != nullptr && poll->noWorkerThreads) poll->noWorkerThreads();
-  try {
-    guarded(poll);
-  } catch (...) {
-    pool.Join();
-    throw;
-  }
-  pool.Join();
-}
-
 // All pairs (i, j), i < j, row by row; rows are claimed in chunks by every thread.
 class PairScan {
  public:
-  PairScan(const std::uint32_t* words, std::uint32_t n, const KernelOps& kernel)
+  PairScan(const std::uint32_t* words, std::uint32_t n, PairDistancesFunction kernel)
       : words_(words),
         n_(n),
         kernel_(kernel),
         rowsPerClaim_(static_cast<std::uint32_t>(
             std::max<std::uint64_t>(1, PairsPerClaim / std::max(n, 1u)))),
-        nearest_(n, PairDistanceNone),
+        nearest_(n, NoPairDistance),
         share_(std::uint64_t{n} * (n - (n != 0)) / 2) {}
 
   void Run(unsigned threads, const ProgressPoll* poll) {
-    OnThreads(n_ < ParallelMinWords ? 1 : threads, poll, stop_,
-              [this](const ProgressPoll* p) { Work(p); });
+    RunOnThreads(n_ < ParallelMinWords ? 1 : threads, poll, stop_,
+                 [this](const ProgressPoll* p) { Work(p); });
   }
 
   const std::array<std::uint64_t, 33>& Counts() const { return counts_; }
@@ -144,7 +114,7 @@ class PairScan {
       for (std::uint32_t i = first; i < last; ++i) {
         std::uint32_t row[33] = {};
         const std::uint32_t rest = n_ - 1 - i;
-        nearest_[i] = kernel_.pairDistances(words_[i], words_ + i + 1, rest, row);
+        nearest_[i] = kernel_(words_[i], words_ + i + 1, rest, row);
         for (std::uint32_t k = 0; k < 33; ++k) mine[k] += row[k];
         pairs += rest;
       }
@@ -157,7 +127,7 @@ class PairScan {
 
   const std::uint32_t* words_;
   const std::uint32_t n_;
-  const KernelOps& kernel_;
+  const PairDistancesFunction kernel_;
   const std::uint32_t rowsPerClaim_;
   std::vector<std::uint8_t> nearest_;
   Share share_;
@@ -234,7 +204,7 @@ class Transform {
                std::uint64_t each, const std::function<void(std::uint64_t)>& run) {
     std::atomic<std::uint64_t> next{0};
     const std::uint64_t size = size_;
-    OnThreads(threads, poll, stop, [&](const ProgressPoll* p) {
+    RunOnThreads(threads, poll, stop, [&](const ProgressPoll* p) {
       while (!stop.load(std::memory_order_relaxed)) {
         const std::uint64_t first = next.fetch_add(each);
         if (first >= size) break;
@@ -372,7 +342,7 @@ class Transform {
 // later words with the kernel, or the words at distance d from it in a bitmap of the code.
 std::pair<std::uint32_t, std::uint32_t> ClosestPair(const std::uint32_t* words, std::uint32_t n,
                                                     std::uint32_t bits, std::uint32_t d,
-                                                    const KernelOps& kernel,
+                                                    PairDistancesFunction kernel,
                                                     const ProgressPoll* poll, const Share& share) {
   std::uint64_t ball = 1;  // C(bits, d)
   for (std::uint32_t i = 0; i < d; ++i) ball = ball * (bits - i) / (i + 1);
@@ -387,7 +357,7 @@ std::pair<std::uint32_t, std::uint32_t> ClosestPair(const std::uint32_t* words, 
     if (static_cast<double>(ball) * ProbeCost >= rest || (held.empty() && compared < making)) {
       compared += rest;
       std::uint32_t row[33] = {};
-      return kernel.pairDistances(words[i], words + i + 1, rest, row) == d;
+      return kernel(words[i], words + i + 1, rest, row) == d;
     }
     if (held.empty()) {
       held.assign(std::max<std::uint64_t>(1, (std::uint64_t{1} << bits) / 64), 0);
@@ -512,7 +482,7 @@ CodeAnalysis AnalyseCode(const CodeTable& table, const ProgressPoll* poll,
     holdsZero = holdsZero || words[i] == 0;
   }
 
-  const KernelOps& kernel = KernelFor(options.kernel);
+  const PairDistancesFunction kernel = PairDistancesKernel(options.kernel);
   const unsigned threads =
       std::min(options.threads == 0 ? AllCores() : options.threads, MaxSearchThreads);
   if (count == DistanceCount::Auto) count = PlanAnalysis(table, threads, AvailableMemory()).count;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "search/fastsearch.h"
-#include "search/threadpool.h"
+#include "search/parallelrun.h"
 
 namespace cdist {
 
@@ -30,39 +30,21 @@ class DecodeScan {
             std::clamp<std::uint64_t>(ComparisonsPerClaim / std::max(n_, 1u), 16, 1u << 20))) {}
 
   void Run(unsigned threads, const ProgressPoll* poll) {
-    if (threads <= 1 || std::uint64_t{n_} * received_.size() < ParallelMinComparisons) {
-      Work(poll);
-      return;
-    }
-    ThreadPool& pool = ThreadPool::Shared();
-    const unsigned started = pool.Start(threads - 1, [this](unsigned) { Work(nullptr); });
-    if (started == 0 && poll != nullptr && poll->noWorkerThreads) poll->noWorkerThreads();
-    try {
-      Work(poll);
-    } catch (...) {
-      stop_.store(true);
-      pool.Join();
-      throw;
-    }
-    pool.Join();
+    if (std::uint64_t{n_} * received_.size() < ParallelMinComparisons) threads = 1;
+    RunOnThreads(threads, poll, stop_, [this](const ProgressPoll* p) { Work(p); });
   }
 
  private:
   void Work(const ProgressPoll* poll) {
-    try {
-      const std::size_t m = received_.size();
-      while (!stop_.load(std::memory_order_relaxed)) {
-        const std::size_t first = next_.fetch_add(perClaim_);
-        if (first >= m) break;
-        const std::size_t last = std::min(m, first + perClaim_);
-        kernel_(code_, n_, received_.data() + first, static_cast<std::uint32_t>(last - first),
-                out_ + first);
-        done_.fetch_add(last - first, std::memory_order_relaxed);
-        if (ProgressDue(poll)) Poll(*poll);
-      }
-    } catch (...) {
-      stop_.store(true);
-      throw;
+    const std::size_t m = received_.size();
+    while (!stop_.load(std::memory_order_relaxed)) {
+      const std::size_t first = next_.fetch_add(perClaim_);
+      if (first >= m) break;
+      const std::size_t last = std::min(m, first + perClaim_);
+      kernel_(code_, n_, received_.data() + first, static_cast<std::uint32_t>(last - first),
+              out_ + first);
+      done_.fetch_add(last - first, std::memory_order_relaxed);
+      if (ProgressDue(poll)) Poll(*poll);
     }
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search/greedy.h"
+#include "search/kernelchoice.h"
 
 namespace cdist {
 
@@ -128,17 +129,8 @@ struct KernelOps {
 
 inline constexpr std::uint32_t PairDistanceNone = 33;
 
-// The kernels this machine can run, the portable one first.
-std::vector<Kernel> AvailableKernels();
-bool KernelAvailable(Kernel kernel);
-
 // Auto gives the best kernel of this machine, chosen once by its CPU features. A kernel the CPU
 // lacks falls back to the best one it has, so Avx512 on a machine without AVX-512 runs Avx2.
 const KernelOps& KernelFor(Kernel kernel);
-
-// "auto", "portable", "avx2", "avx512", "neon": the names the command line and the benchmark
-// take, and KernelNamed the way back (nullopt for any other name).
-const char* KernelName(Kernel kernel);
-std::optional<Kernel> KernelNamed(std::string_view name);
 
 }  // namespace cdist
