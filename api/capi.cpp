@@ -61,6 +61,15 @@ struct cd_search {
   std::atomic<bool> stop{false};
 };
 
+struct cd_job {
+  cd_job_progress_fn progress = nullptr;
+  void* user = nullptr;
+  std::uint32_t intervalMs = 1000;
+  // As the search's.
+  std::atomic<std::uint8_t> pending{0};
+  std::atomic<bool> stop{false};
+};
+
 namespace {
 
 static_assert(CD_MAX_WORDS == cdist::LargestCodeCapacity);
@@ -328,6 +337,61 @@ class Ticker {
   std::thread thread_;  // last: it starts once the rest is ready
 };
 
+// A job's poll over one analysis or decoding (none without a job), with its ticker; the run
+// ends with the job's stop request cleared.
+class JobRun {
+ public:
+  explicit JobRun(cd_job* job) : job_(job) {
+    if (job == nullptr) return;
+    if (job->stop.load()) job->pending.store(1, std::memory_order_relaxed);
+    const std::uint32_t startTime = TickCount();
+    poll_.pending = &job->pending;
+    poll_.tickCount = TickCount;
+    poll_.searchStartTime = startTime;
+    poll_.pumpMessages = [job] {
+      if (job->stop.load()) throw StopSignal{};
+    };
+    poll_.showShare = [job, startTime](double done) {
+      if (job->progress == nullptr) return;
+      const cd_job_progress progress{(TickCount() - startTime) / 1000.0, done};
+      if (job->progress(job->user, &progress) != 0) {
+        job->stop.store(true);
+        throw StopSignal{};
+      }
+    };
+    if (job->progress) ticker_ = std::make_unique<Ticker>(job->pending, job->intervalMs);
+  }
+  ~JobRun() {
+    ticker_.reset();
+    if (job_ == nullptr) return;
+    job_->pending.store(0, std::memory_order_relaxed);
+    job_->stop.store(false);
+  }
+  JobRun(const JobRun&) = delete;
+  JobRun& operator=(const JobRun&) = delete;
+
+  const cdist::ProgressPoll* Poll() const { return job_ ? &poll_ : nullptr; }
+
+ private:
+  cd_job* job_;
+  cdist::ProgressPoll poll_;
+  std::unique_ptr<Ticker> ticker_;
+};
+
+// Runs an analysis or decoding under the engine's lock and a job; a stop gives CD_STOPPED.
+template <class Work>
+cd_status RunJob(cd_job* job, std::string& message, Work&& work) {
+  const EngineLock lock;
+  const JobRun run(job);
+  try {
+    work(run.Poll());
+  } catch (const StopSignal&) {
+    message = "Process stopped!";
+    return CD_STOPPED;
+  }
+  return CD_OK;
+}
+
 // One search by one order into the code; a stop and the word limit end it with its words.
 cd_status SearchInto(const cd_search& search, long long order, const cdist::ProgressPoll& poll,
                      cd_code& code, std::string& message) {
@@ -566,16 +630,48 @@ cd_status cd_code_sort(cd_code* code) {
   });
 }
 
-cd_status cd_code_analyse(const cd_code* code, unsigned threads, cd_analysis* out) {
+cd_status cd_job_create(cd_job** out) {
   return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(out, "out");
+    *out = nullptr;
+    *out = new cd_job;
+    return CD_OK;
+  });
+}
+
+void cd_job_free(cd_job* job) {
+  delete job;
+}
+
+cd_status cd_job_set_progress(cd_job* job, cd_job_progress_fn fn, void* user,
+                              uint32_t interval_ms) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+    CheckPointer(job, "job");
+    CheckRange("interval_ms", interval_ms, 10, 60000);
+    job->progress = fn;
+    job->user = user;
+    job->intervalMs = interval_ms;
+    return CD_OK;
+  });
+}
+
+void cd_job_stop(cd_job* job) {
+  if (job == nullptr) return;
+  job->stop.store(true);
+  job->pending.store(1, std::memory_order_relaxed);
+}
+
+cd_status cd_code_analyse_job(const cd_code* code, unsigned threads, cd_job* job,
+                              cd_analysis* out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string& message) {
     CheckPointer(code, "code");
     CheckPointer(out, "out");
     CheckRange("threads", threads, 0, CD_MAX_THREADS);
     cdist::CodeAnalysis analysis;
-    {
-      const EngineLock lock;
-      analysis = cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads));
-    }
+    const cd_status status = RunJob(job, message, [&](const cdist::ProgressPoll* poll) {
+      analysis = cdist::AnalyseCode(code->table, poll, EngineOptions(threads));
+    });
+    if (status != CD_OK) return status;
     cd_analysis result{};
     result.bits = analysis.bits;
     result.words = analysis.words;
@@ -592,26 +688,34 @@ cd_status cd_code_analyse(const cd_code* code, unsigned threads, cd_analysis* ou
   });
 }
 
-cd_status cd_code_report(const cd_code* code, unsigned threads, char** text) {
-  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+cd_status cd_code_analyse(const cd_code* code, unsigned threads, cd_analysis* out) {
+  return cd_code_analyse_job(code, threads, nullptr, out);
+}
+
+cd_status cd_code_report_job(const cd_code* code, unsigned threads, cd_job* job, char** text) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string& message) {
     CheckPointer(text, "text");
     *text = nullptr;
     CheckPointer(code, "code");
     CheckRange("threads", threads, 0, CD_MAX_THREADS);
     std::string report;
-    {
-      const EngineLock lock;
+    const cd_status status = RunJob(job, message, [&](const cdist::ProgressPoll* poll) {
       report = cdist::ReportWithQuality(
-          code->table, cdist::AnalyseCode(code->table, nullptr, EngineOptions(threads)));
-    }
+          code->table, cdist::AnalyseCode(code->table, poll, EngineOptions(threads)));
+    });
+    if (status != CD_OK) return status;
     *text = CopyOut(report);
     return CD_OK;
   });
 }
 
-cd_status cd_code_decode(const cd_code* code, const uint32_t* received, size_t count,
-                         unsigned threads, cd_nearest* out) {
-  return Guard(CD_ERROR_INTERNAL, [&](std::string&) {
+cd_status cd_code_report(const cd_code* code, unsigned threads, char** text) {
+  return cd_code_report_job(code, threads, nullptr, text);
+}
+
+cd_status cd_code_decode_job(const cd_code* code, const uint32_t* received, size_t count,
+                             unsigned threads, cd_job* job, cd_nearest* out) {
+  return Guard(CD_ERROR_INTERNAL, [&](std::string& message) {
     CheckPointer(code, "code");
     Check(received != nullptr || count == 0, "received is a null pointer");
     Check(out != nullptr || count == 0, "out is a null pointer");
@@ -620,14 +724,19 @@ cd_status cd_code_decode(const cd_code* code, const uint32_t* received, size_t c
     for (std::size_t i = 0; i < count; ++i)
       CheckFit(received[i], i, code->table.width, "the received word");
     std::vector<cdist::NearestWord> nearest;
-    {
-      const EngineLock lock;
-      nearest = cdist::DecodeWords(code->table, {received, count}, nullptr, EngineOptions(threads));
-    }
+    const cd_status status = RunJob(job, message, [&](const cdist::ProgressPoll* poll) {
+      nearest = cdist::DecodeWords(code->table, {received, count}, poll, EngineOptions(threads));
+    });
+    if (status != CD_OK) return status;
     for (std::size_t i = 0; i < count; ++i)
       out[i] = cd_nearest{nearest[i].index, nearest[i].distance, nearest[i].count};
     return CD_OK;
   });
+}
+
+cd_status cd_code_decode(const cd_code* code, const uint32_t* received, size_t count,
+                         unsigned threads, cd_nearest* out) {
+  return cd_code_decode_job(code, received, count, threads, nullptr, out);
 }
 
 cd_status cd_search_create(uint32_t bits, uint32_t distance, cd_search** out) {

@@ -74,6 +74,8 @@ class Share {
     const auto percent = static_cast<std::uint32_t>(total_ == 0 ? 100 : done * 100 / total_);
     if (poll.showProgress)
       poll.showProgress(ProgressLine((now - poll.searchStartTime) / 1000u, percent));
+    if (poll.showShare)
+      poll.showShare(total_ == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total_));
     if (poll.pending) poll.pending->store(0, std::memory_order_relaxed);
   }
 

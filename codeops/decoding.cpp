@@ -57,6 +57,8 @@ class DecodeScan {
                   (now - poll.searchStartTime) / 1000u,
                   static_cast<unsigned>(done * 100 / received_.size()));
     if (poll.showProgress) poll.showProgress(text);
+    if (poll.showShare)
+      poll.showShare(static_cast<double>(done) / static_cast<double>(received_.size()));
     if (poll.pending) poll.pending->store(0, std::memory_order_relaxed);
   }
 

@@ -40,7 +40,13 @@ def greedy(
     weights: Union[int, Tuple[int, int], None] = None,
     exclude: Optional[Words] = None,
 ) -> npt.NDArray[np.uint32]: ...
-def analyse(words: Words, bits: Optional[int] = None, *, threads: Optional[int] = None) -> Analysis: ...
+def analyse(
+    words: Words,
+    bits: Optional[int] = None,
+    *,
+    threads: Optional[int] = None,
+    progress: Optional[Callable[[float, float], object]] = None,
+) -> Analysis: ...
 def read(
     path: Path,
     format: Optional[Literal["text", "bin", "numbers", "csv"]] = None,
@@ -64,7 +70,12 @@ class Decoded(TypedDict):
     count: npt.NDArray[np.uint32]
 
 def decode(
-    words: Words, received: Words, bits: Optional[int] = None, *, threads: Optional[int] = None
+    words: Words,
+    received: Words,
+    bits: Optional[int] = None,
+    *,
+    threads: Optional[int] = None,
+    progress: Optional[Callable[[float, float], object]] = None,
 ) -> Decoded: ...
 def xor(words: Words, value: int, bits: Optional[int] = None) -> npt.NDArray[np.uint32]: ...
 def swap(words: Words, a: int, b: int, bits: Optional[int] = None) -> npt.NDArray[np.uint32]: ...

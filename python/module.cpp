@@ -222,6 +222,63 @@ int Poll(void* user, const cd_progress* progress) {
   }
 }
 
+// The same for an analysis or decoding: progress(seconds, done) about once a second.
+struct JobState {
+  py::object progress;
+  double lastReport = 0.0;
+  std::optional<py::error_already_set> failure;
+};
+
+int PollJob(void* user, const cd_job_progress* progress) {
+  auto* state = static_cast<JobState*>(user);
+  py::gil_scoped_acquire gil;
+  try {
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    if (!state->progress.is_none() && progress->seconds - state->lastReport >= 0.95) {
+      state->lastReport = progress->seconds;
+      state->progress(progress->seconds, progress->done);
+    }
+    return 0;
+  } catch (py::error_already_set& e) {
+    state->failure.emplace(std::move(e));
+    return 1;
+  }
+}
+
+struct JobDeleter {
+  void operator()(cd_job* job) const { cd_job_free(job); }
+};
+
+// A job polled every 100 ms, for Ctrl-C and the progress function; run() calls the engine
+// without the GIL and raises what the poll caught, or the failure.
+class PythonJob {
+ public:
+  explicit PythonJob(py::handle progress) {
+    if (!progress.is_none() && !PyCallable_Check(progress.ptr()))
+      throw py::type_error("progress must be callable, not " + TypeName(progress));
+    state_.progress = py::reinterpret_borrow<py::object>(progress);
+    cd_job* handle = nullptr;
+    Check(cd_job_create(&handle));
+    job_.reset(handle);
+    Check(cd_job_set_progress(job_.get(), PollJob, &state_, 100));
+  }
+
+  template <class Call>
+  void Run(Call&& call) {
+    cd_status status;
+    {
+      py::gil_scoped_release released;
+      status = call(job_.get());
+    }
+    if (state_.failure) throw std::move(*state_.failure);
+    Check(status);
+  }
+
+ private:
+  JobState state_;
+  std::unique_ptr<cd_job, JobDeleter> job_;
+};
+
 py::array_t<std::uint32_t> Greedy(py::handle bits, py::handle distance, py::handle order,
                                   py::handle maxWords, py::handle start, py::handle threads,
                                   py::handle progress, py::handle weights, py::handle exclude) {
@@ -332,18 +389,15 @@ py::object ReportValue(const std::string& key, const std::string& text) {
   return values;
 }
 
-py::dict Analyse(py::handle words, py::handle bits, py::handle threads) {
+py::dict Analyse(py::handle words, py::handle bits, py::handle threads, py::handle progress) {
   CodePtr code = MakeCode(words, bits);
   unsigned threadCount = 0;
   if (!threads.is_none())
     threadCount = static_cast<unsigned>(Integer(threads, "threads", 1, CD_MAX_THREADS));
+  PythonJob job(progress);
   char* text = nullptr;
-  cd_status status;
-  {
-    py::gil_scoped_release released;
-    status = cd_code_report(code.get(), threadCount, &text);
-  }
-  Check(status);
+  job.Run(
+      [&](cd_job* handle) { return cd_code_report_job(code.get(), threadCount, handle, &text); });
   const std::string report(text);
   cd_free(text);
   // The report's own keys, blanks as underscores.
@@ -398,20 +452,20 @@ void Write(py::handle path, py::handle words, py::handle bits, py::handle format
   Check(status);
 }
 
-py::dict Decode(py::handle words, py::handle received, py::handle bits, py::handle threads) {
+py::dict Decode(py::handle words, py::handle received, py::handle bits, py::handle threads,
+                py::handle progress) {
   CodePtr code = MakeCode(words, bits);
   const std::vector<std::uint32_t> values =
       Words(received, "received", "the received word", cd_code_bits(code.get()));
   unsigned threadCount = 0;
   if (!threads.is_none())
     threadCount = static_cast<unsigned>(Integer(threads, "threads", 1, CD_MAX_THREADS));
+  PythonJob job(progress);
   std::vector<cd_nearest> nearest(values.size());
-  cd_status status;
-  {
-    py::gil_scoped_release released;
-    status = cd_code_decode(code.get(), values.data(), values.size(), threadCount, nearest.data());
-  }
-  Check(status);
+  job.Run([&](cd_job* handle) {
+    return cd_code_decode_job(code.get(), values.data(), values.size(), threadCount, handle,
+                              nearest.data());
+  });
   const auto n = static_cast<py::ssize_t>(values.size());
   py::array_t<std::uint32_t> word(n), index(n), distance(n), count(n);
   const std::uint32_t* all = cd_code_words(code.get());
@@ -492,14 +546,16 @@ PYBIND11_MODULE(codedistance, m) {
         "weights (W, or a pair (A, B) from 0 to bits) takes only candidates of those\n"
         "weights, 0 only when A is 0, and exclude names words never taken.");
   m.def("analyse", &Analyse, py::arg("words"), py::arg("bits") = py::none(), py::kw_only(),
-        py::arg("threads") = py::none(),
-        "analyse(words, bits=None, *, threads=None) -> dict\n\n"
+        py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+        "analyse(words, bits=None, *, threads=None, progress=None) -> dict\n\n"
         "The command line's report on a code as a dict, its keys with underscores for blanks:\n"
         "bits, words, duplicates, minimum_distance, closest_pair (a pair of words), detects,\n"
         "corrects (None with fewer than two distinct words), linear, dimension and generator\n"
         "(of a linear code), weight_distribution and distance_distribution ({value: count}),\n"
         "best_known (an int, or text 'L-U') and share_of_best_known (text: '100.0%'). bits\n"
-        "defaults to the smallest width that holds every word.");
+        "defaults to the smallest width that holds every word. progress, if given, is called\n"
+        "about once a second as progress(seconds, done), done the share from 0 to 1; Ctrl-C\n"
+        "stops the analysis with KeyboardInterrupt, and what progress raises stops it too.");
   m.def("read", &Read, py::arg("path"), py::arg("format") = py::none(), py::kw_only(),
         py::arg("bits") = py::none(),
         "read(path, format=None, *, bits=None) -> (numpy.ndarray[uint32], int)\n\n"
@@ -516,11 +572,12 @@ PYBIND11_MODULE(codedistance, m) {
         "and the header give the distance when it is given. The old file is replaced only\n"
         "once the new one is complete; OSError when it cannot be.");
   m.def("decode", &Decode, py::arg("words"), py::arg("received"), py::arg("bits") = py::none(),
-        py::kw_only(), py::arg("threads") = py::none(),
-        "decode(words, received, bits=None, *, threads=None) -> dict\n\n"
+        py::kw_only(), py::arg("threads") = py::none(), py::arg("progress") = py::none(),
+        "decode(words, received, bits=None, *, threads=None, progress=None) -> dict\n\n"
         "The nearest code word of each received word, as arrays: word (the nearest), index\n"
         "(its first position in the code), distance, and count (the code words at that\n"
-        "distance). The code needs a word; received words must fit in bits.");
+        "distance). The code needs a word; received words must fit in bits. progress and\n"
+        "Ctrl-C as for analyse().");
   m.def("xor", &Xor, py::arg("words"), py::arg("value"), py::arg("bits") = py::none(),
         "xor(words, value, bits=None) -> numpy.ndarray[uint32]\n\n"
         "Every word XORed with value, 1 to 2**bits - 1. bits defaults to the smallest width\n"

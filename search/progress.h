@@ -22,6 +22,9 @@ struct ProgressPoll {
   // The same state as numbers, for callers that show it their own way; called after
   // showProgress, and it may throw as the pump may.
   std::function<void(std::uint32_t weight, std::uint32_t count)> showState;
+  // The share done (0 to 1) of work that knows its size, an analysis or decoding, for the same
+  // callers; called after showProgress, and it may throw as the pump may.
+  std::function<void(double share)> showShare;
   std::uint32_t searchStartTime = 0;
   // Called, on the calling thread, when a pass that wanted worker threads could start none of
   // them and runs on the calling thread alone; it may come once per pass. Fewer threads than

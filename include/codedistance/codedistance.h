@@ -157,6 +157,37 @@ typedef struct cd_nearest {
 CD_API cd_status cd_code_decode(const cd_code* code, const uint32_t* received, size_t count,
                                 unsigned threads, cd_nearest* out);
 
+/* ---- Progress and stop of an analysis, a report or decoding ---- */
+
+typedef struct cd_job cd_job;
+
+typedef struct cd_job_progress {
+  double seconds; /* since the work began */
+  double done;    /* the share of it done, 0 to 1 */
+} cd_job_progress;
+
+/* Called on the calling thread of the work; a nonzero return stops it. */
+typedef int (*cd_job_progress_fn)(void* user, const cd_job_progress* progress);
+
+/* A job watches one call at a time: no progress calls until they are set. */
+CD_API cd_status cd_job_create(cd_job** out);
+CD_API void cd_job_free(cd_job* job); /* null is fine */
+/* fn (null: none) is called every interval_ms milliseconds (10 to 60000) while the work runs. */
+CD_API cd_status cd_job_set_progress(cd_job* job, cd_job_progress_fn fn, void* user,
+                                     uint32_t interval_ms);
+/* As cd_search_stop: from any thread or a signal handler, the work stops within milliseconds;
+ * one asked for while none runs stops the next at its first poll. */
+CD_API void cd_job_stop(cd_job* job);
+/* cd_code_analyse, cd_code_report and cd_code_decode watched by a job (null: none, as they
+ * are). A stopped one returns CD_STOPPED and gives nothing (*text null, out untouched). A run
+ * ends with the job's stop request cleared. */
+CD_API cd_status cd_code_analyse_job(const cd_code* code, unsigned threads, cd_job* job,
+                                     cd_analysis* out);
+CD_API cd_status cd_code_report_job(const cd_code* code, unsigned threads, cd_job* job,
+                                    char** text);
+CD_API cd_status cd_code_decode_job(const cd_code* code, const uint32_t* received, size_t count,
+                                    unsigned threads, cd_job* job, cd_nearest* out);
+
 /* ---- The search ---- */
 
 typedef struct cd_search cd_search;

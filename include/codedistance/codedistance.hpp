@@ -59,6 +59,58 @@ enum class Order { Weight = CD_ORDER_WEIGHT, Lex = CD_ORDER_LEX, Best = CD_ORDER
 
 using Analysis = cd_analysis;
 using Nearest = cd_nearest;
+using JobProgress = cd_job_progress;
+
+// Progress and a stop request for an analysis, a report or decoding (Code::analyse, report and
+// decode with a job), one at a time.
+class Job {
+ public:
+  // progress, if given, is called on the working thread every interval; what it throws stops
+  // the work and comes out of the call.
+  explicit Job(std::function<void(const JobProgress&)> progress = {},
+               std::chrono::milliseconds interval = std::chrono::milliseconds(1000))
+      : progress_(std::move(progress)) {
+    detail::Check(cd_job_create(&job_));
+    if (!progress_) return;
+    const cd_status status =
+        cd_job_set_progress(job_, &Job::Report, this, static_cast<std::uint32_t>(interval.count()));
+    if (status != CD_OK) {
+      const Error error(status, cd_last_error());
+      cd_job_free(job_);
+      throw error;
+    }
+  }
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  ~Job() { cd_job_free(job_); }
+
+  // From any thread: the running work stops within milliseconds, and its call throws Error
+  // with CD_STOPPED.
+  void stop() noexcept { cd_job_stop(job_); }
+  cd_job* handle() noexcept { return job_; }
+
+  // After a call with the job: what the progress function threw, or Error for a failure.
+  void finish(cd_status status) {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    detail::Check(status);
+  }
+
+ private:
+  static int Report(void* user, const cd_job_progress* progress) {
+    auto* self = static_cast<Job*>(user);
+    try {
+      self->progress_(*progress);
+      return 0;
+    } catch (...) {
+      self->failure_ = std::current_exception();
+      return 1;
+    }
+  }
+
+  std::function<void(const JobProgress&)> progress_;
+  cd_job* job_ = nullptr;
+  std::exception_ptr failure_;
+};
 
 // A code: a width of 1 to 32 bits and its words, in order.
 class Code {
@@ -170,10 +222,33 @@ class Code {
     detail::Check(cd_code_decode(code_, received.data(), received.size(), threads, nearest.data()));
     return nearest;
   }
+  // The same with a job's progress and stop.
+  Analysis analyse(unsigned threads, Job& job) const {
+    Analysis analysis{};
+    job.finish(cd_code_analyse_job(code_, threads, job.handle(), &analysis));
+    return analysis;
+  }
+  std::vector<Nearest> decode(std::span<const std::uint32_t> received, unsigned threads,
+                              Job& job) const {
+    std::vector<Nearest> nearest(received.size());
+    job.finish(cd_code_decode_job(code_, received.data(), received.size(), threads, job.handle(),
+                                  nearest.data()));
+    return nearest;
+  }
   // The command line's report: one "key: value" line each.
   std::string report(unsigned threads = 0) const {
     char* text = nullptr;
     detail::Check(cd_code_report(code_, threads, &text));
+    return TakeText(text);
+  }
+  std::string report(unsigned threads, Job& job) const {
+    char* text = nullptr;
+    job.finish(cd_code_report_job(code_, threads, job.handle(), &text));
+    return TakeText(text);
+  }
+
+ private:
+  static std::string TakeText(char* text) {
     std::string result;
     try {
       result = text;
@@ -185,7 +260,6 @@ class Code {
     return result;
   }
 
- private:
   cd_code* code_ = nullptr;
 };
 

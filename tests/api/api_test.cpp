@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "codedistance/codedistance.hpp"
@@ -279,6 +281,56 @@ TEST(Api, AnalysisIsTheCommandLinesReport) {
   EXPECT_EQ(code.report(1),
             cdist::ReportWithQuality(*table,
                                      cdist::AnalyseCode(*table, nullptr, cdist::SearchOptions{})));
+}
+
+// A job over each long call: its progress comes on the calling thread with a share that grows
+// to at most 1, what it throws comes out, and a stop from it ends the call with CD_STOPPED; the
+// job's next call is whole.
+TEST(Api, AJobReportsAndStopsAnalysesReportsAndDecoding) {
+  std::vector<std::uint32_t> words(1u << 15);
+  std::uint32_t x = 1;
+  for (std::uint32_t& w : words) w = x = x * 1664525u + 1013904223u;
+  const Code code(32, words);
+  // Decoding compares faster than the pairs: more of it, so that it outlasts a few ticks.
+  std::vector<std::uint32_t> received;
+  for (int copy = 0; copy < 8; ++copy) received.insert(received.end(), words.begin(), words.end());
+  const std::vector<std::pair<const char*, std::function<void(codedistance::Job&)>>> calls = {
+      {"analyse", [&](codedistance::Job& job) { code.analyse(1, job); }},
+      {"report", [&](codedistance::Job& job) { code.report(1, job); }},
+      {"decode", [&](codedistance::Job& job) { code.decode(received, 1, job); }},
+  };
+  const Code small = codedistance::greedy(8, 4);
+  const std::thread::id caller = std::this_thread::get_id();
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    std::vector<double> done;
+    codedistance::Job throwing(
+        [&](const codedistance::JobProgress& p) {
+          EXPECT_EQ(std::this_thread::get_id(), caller);
+          EXPECT_GT(p.seconds, 0.0);
+          done.push_back(p.done);
+          if (done.size() == 3) throw std::runtime_error("enough");
+        },
+        std::chrono::milliseconds(10));
+    EXPECT_THROW(call(throwing), std::runtime_error);
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_GE(done.front(), 0.0);
+    EXPECT_LE(done.back(), 1.0);
+
+    codedistance::Job* stopping = nullptr;
+    codedistance::Job job([&](const codedistance::JobProgress&) { stopping->stop(); },
+                          std::chrono::milliseconds(10));
+    stopping = &job;
+    try {
+      call(job);
+      ADD_FAILURE() << "not stopped";
+    } catch (const codedistance::Error& e) {
+      EXPECT_EQ(e.status(), CD_STOPPED);
+      EXPECT_STREQ(e.what(), "Process stopped!");
+    }
+    EXPECT_EQ(small.analyse(0, job).minimum_distance, 4u);
+  }
 }
 
 TEST(Api, FailuresThrowTheStatusAndTheMessage) {

@@ -15,6 +15,8 @@ static size_t size;
 static const uint32_t wide[] = {0, 256};
 static const uint32_t close_words[] = {0, 3};
 static uint32_t seed;
+static cd_job* job;
+static cd_nearest nearest[2];
 
 static cd_status create_null_out(void) {
   return cd_code_create(8, NULL, 0, NULL);
@@ -189,6 +191,33 @@ static cd_status analyse_threads(void) {
 static cd_status report_null_text(void) {
   return cd_code_report(code8, 0, NULL);
 }
+static cd_status job_null_out(void) {
+  return cd_job_create(NULL);
+}
+static cd_status job_interval_0(void) {
+  return cd_job_set_progress(job, NULL, NULL, 0);
+}
+static cd_status job_null_job(void) {
+  return cd_job_set_progress(NULL, NULL, NULL, 1000);
+}
+/* A stop asked for before the call stops it at its first poll. */
+static cd_status analyse_stopped(void) {
+  cd_job_stop(job);
+  return cd_code_analyse_job(code8, 1, job, &analysis);
+}
+static cd_status report_stopped(void) {
+  cd_status status;
+  cd_job_stop(job);
+  status = cd_code_report_job(code8, 1, job, &text);
+  return text == NULL ? status : CD_ERROR_INTERNAL;
+}
+static cd_status decode_stopped(void) {
+  cd_job_stop(job);
+  return cd_code_decode_job(code8, wide, 1, 1, job, nearest);
+}
+static cd_status decode_job_wide_word(void) {
+  return cd_code_decode_job(code8, wide, 2, 0, job, nearest);
+}
 
 struct bad_call {
   const char* name;
@@ -276,6 +305,15 @@ static const struct bad_call cases[] = {
     {"analyse: 300 threads", analyse_threads, CD_ERROR_ARGUMENT,
      "threads must lie from 0 to 256, not 300"},
     {"report: null text", report_null_text, CD_ERROR_ARGUMENT, "text is a null pointer"},
+    {"job: null out", job_null_out, CD_ERROR_ARGUMENT, "out is a null pointer"},
+    {"job: progress interval 0", job_interval_0, CD_ERROR_ARGUMENT,
+     "interval_ms must lie from 10 to 60000"},
+    {"job: null job", job_null_job, CD_ERROR_ARGUMENT, "job is a null pointer"},
+    {"analyse: stopped", analyse_stopped, CD_STOPPED, "Process stopped!"},
+    {"report: stopped", report_stopped, CD_STOPPED, "Process stopped!"},
+    {"decode: stopped", decode_stopped, CD_STOPPED, "Process stopped!"},
+    {"decode with a job: received word wider than bits", decode_job_wide_word, CD_ERROR_ARGUMENT,
+     "the received word 256 at position 1 does not fit in 8 bits"},
 };
 
 int main(void) {
@@ -284,6 +322,10 @@ int main(void) {
   const uint32_t* words;
   if (cd_search_create(8, 4, &search8) != CD_OK || cd_search_run(search8, &code8) != CD_OK) {
     printf("FAIL: the search of 8 bits at distance 4: %s\n", cd_last_error());
+    return 1;
+  }
+  if (cd_job_create(&job) != CD_OK) {
+    printf("FAIL: a job: %s\n", cd_last_error());
     return 1;
   }
   if (cd_code_create(8, NULL, 0, &empty) != CD_OK) {
@@ -319,11 +361,19 @@ int main(void) {
   cd_code_free(NULL);
   cd_search_free(NULL);
   cd_search_stop(NULL);
+  cd_job_stop(NULL);
+  cd_job_free(NULL);
   cd_free(NULL);
   if (cd_code_size(NULL) != 0 || cd_code_bits(NULL) != 0 || cd_code_words(NULL) != NULL) {
     printf("FAIL: the accessors on null\n");
     ++failures;
   }
+  /* Each run cleared its stop request: the job's next run is whole. */
+  if (cd_code_analyse_job(code8, 1, job, &analysis) != CD_OK || analysis.minimum_distance != 4) {
+    printf("FAIL: the job's run after the stopped ones: %s\n", cd_last_error());
+    ++failures;
+  }
+  cd_job_free(job);
   cd_code_free(code8);
   cd_code_free(empty);
   cd_search_free(search8);

@@ -249,6 +249,59 @@ def test_the_gil_is_released_while_searching():
     assert len(ticks) > 5
 
 
+# An analysis and decoding of a second or more on one thread.
+LONG_WORDS = np.random.default_rng(1).integers(0, 2**32, size=2**17, dtype=np.uint32)
+LONG_CALLS = {
+    "analyse": lambda **kw: cd.analyse(LONG_WORDS, threads=1, **kw),
+    "decode": lambda **kw: cd.decode(LONG_WORDS, np.tile(LONG_WORDS, 4), threads=1, **kw),
+}
+
+
+@pytest.mark.parametrize("name", LONG_CALLS)
+def test_analysis_and_decoding_report_progress_without_the_gil_and_stop_on_what_it_raises(name):
+    seen, ticks = [], []
+    done = threading.Event()
+
+    def count():
+        while not done.is_set():
+            ticks.append(1)
+            time.sleep(0.01)
+
+    def progress(seconds, share):
+        seen.append((seconds, share))
+        raise LookupError("enough")
+
+    thread = threading.Thread(target=count)
+    thread.start()
+    with pytest.raises(LookupError, match="enough"):
+        LONG_CALLS[name](progress=progress)
+    done.set()
+    thread.join()
+    assert len(seen) == 1
+    seconds, share = seen[0]
+    assert seconds >= 0.9 and 0 <= share < 1
+    # About a second at 10 ms a tick; with the GIL held throughout there would be none.
+    assert len(ticks) > 5
+
+
+@pytest.mark.parametrize("name", LONG_CALLS)
+def test_interrupt_stops_analysis_and_decoding_within_a_fraction_of_a_second(name):
+    sent = []
+
+    def interrupt():
+        time.sleep(0.3)
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    thread = threading.Thread(target=interrupt)
+    thread.start()
+    with pytest.raises(KeyboardInterrupt):
+        LONG_CALLS[name]()
+    stopped = time.monotonic()
+    thread.join()
+    assert stopped - sent[0] < 0.5
+
+
 def test_every_function_has_its_signature_in_the_docstring_and_the_stub():
     stub = (pathlib.Path(__file__).parents[2] / "python" / "codedistance.pyi").read_text()
     functions = [n for n in dir(cd) if not n.startswith("_") and callable(getattr(cd, n))]
