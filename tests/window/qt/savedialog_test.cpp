@@ -32,7 +32,8 @@ namespace platform = cdist::platform;
 namespace {
 
 // Calls act once a visible modal W is active. A watchdog rejects every dialog still open after
-// a while, so a broken case fails instead of hanging.
+// a while, so a broken case fails instead of hanging; a minute, because under an emulator on a
+// busy machine a dialog's first showing alone can take seconds.
 template <class W>
 void WhenActive(std::function<void(W&)> act) {
   auto* poll = new QTimer(qApp);
@@ -45,7 +46,7 @@ void WhenActive(std::function<void(W&)> act) {
     act(*widget);
   });
   poll->start();
-  QTimer::singleShot(10000, poll, [poll] {
+  QTimer::singleShot(60000, poll, [poll] {
     poll->deleteLater();
     while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
       dialog->reject();
