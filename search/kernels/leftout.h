@@ -685,12 +685,13 @@ inline std::int32_t StepBudget(std::uint32_t steps) {
   return static_cast<std::int32_t>(std::min<std::uint32_t>(steps, 0x7FFFFFFFu));
 }
 
-// The search of a test and its children test, over the words added by `add`.
+// The test over the words added by `add`: the search for the first leaf and the children test,
+// or the listing.
 template <class Sets, class WordBits, typename Add>
-LeftOutVerdict SearchLeftOut(const std::uint32_t* positions, const std::uint32_t* wanted,
-                             std::uint32_t count, std::int32_t need, std::uint32_t open,
-                             const NodeShape& node, std::uint32_t dead, const LeftOutLimits& limits,
-                             Add add) {
+LeftOutVerdict TestWords(const std::uint32_t* positions, const std::uint32_t* wanted,
+                         std::uint32_t count, std::int32_t need, std::uint32_t open,
+                         const NodeShape& node, std::uint32_t dead, const LeftOutLimits& limits,
+                         Add add) {
   LeftOutProblem<WordBits> p;
   p.need = need;
   p.open = open;
@@ -762,11 +763,11 @@ LeftOutVerdict SolveLeftOut(const std::uint32_t* in, std::uint32_t n, const Node
   if (count < LargeSetsFrom) maxWords = std::min(maxWords, small);
   if (count > maxWords) count = keep(positions, wanted, grades, count, maxWords);
   if (count <= small) {
-    return SearchLeftOut<Sets, SmallWordSet>(positions, wanted, count, need, open, node, dead,
-                                             limits, add);
+    return TestWords<Sets, SmallWordSet>(positions, wanted, count, need, open, node, dead, limits,
+                                         add);
   }
-  return SearchLeftOut<Sets, LargeWordSet>(positions, wanted, count, need, open, node, dead,
-                                           limits, add);
+  return TestWords<Sets, LargeWordSet>(positions, wanted, count, need, open, node, dead, limits,
+                                       add);
 }
 
 }  // namespace
