@@ -2,8 +2,8 @@
 #include "search/greedy.h"
 
 #include <algorithm>
-#include <bit>
 
+#include "search/bits.h"
 #include "search/fastsearch.h"
 #include "search/kernels.h"
 #include "search/weightpass.h"
@@ -56,7 +56,7 @@ void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 namespace {
 
 bool EvenWeight(std::uint32_t word) {
-  return std::popcount(word) % 2 == 0;
+  return BitCount(word) % 2 == 0;
 }
 
 // The loop both searches share; only the plain one never takes the odd-weight shortcut.
@@ -83,8 +83,7 @@ void WeightClassLoop(CodeTable& table, std::uint32_t d, const ProgressPoll* poll
   const std::uint32_t first = std::max(low, zeroHeld ? d : 1u);
   // The weights that hold an excluded word: a pass over one of them leaves that word out.
   std::uint64_t excludedWeights = 0;
-  for (std::uint32_t word : filter.excluded)
-    excludedWeights |= std::uint64_t{1} << std::popcount(word);
+  for (std::uint32_t word : filter.excluded) excludedWeights |= std::uint64_t{1} << BitCount(word);
   // Whether every word of weight v is held or lies closer than d to a word held: 0 held and
   // v < d, or every word of weight v was a candidate (0 tried, or the pass over v ran) and
   // none of them was excluded.

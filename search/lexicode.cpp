@@ -5,6 +5,8 @@
 #include <bit>
 #include <vector>
 
+#include "search/bits.h"
+
 namespace cdist {
 
 namespace {
@@ -50,10 +52,10 @@ class FarWordWalk {
       if (level.size() < words.size()) level.resize(words.size());
     }
     const std::uint32_t mask = static_cast<std::uint32_t>(Space(n_) - 1);
-    const auto open = static_cast<std::uint32_t>(std::popcount(mask & ~zeros_));
+    const auto open = static_cast<std::uint32_t>(BitCount(mask & ~zeros_));
     std::vector<Entry>& root = levels_[n_];
     for (std::size_t i = 0; i < words.size(); ++i) {
-      const auto forced = static_cast<std::uint32_t>(std::popcount(words[i] & zeros_ & mask));
+      const auto forced = static_cast<std::uint32_t>(BitCount(words[i] & zeros_ & mask));
       root[i] = {words[i], 0, open + forced};
     }
     sizes_[n_] = words.size();
@@ -115,7 +117,7 @@ class FarWordWalk {
   }
 
   bool Admits(std::uint32_t word) const {
-    const auto weight = static_cast<std::uint32_t>(std::popcount(word));
+    const auto weight = static_cast<std::uint32_t>(BitCount(word));
     return weight >= filter_->minWeight && weight <= filter_->maxWeight &&
            !filter_->Excludes(word);
   }
@@ -123,8 +125,8 @@ class FarWordWalk {
   // Whether some completion of the fixed bits, with the open bits of lowMask free, has a weight
   // in the filter's range.
   bool WeightInReach(std::uint32_t fixed, std::uint32_t lowMask) const {
-    const auto weight = static_cast<std::uint32_t>(std::popcount(fixed));
-    const auto open = static_cast<std::uint32_t>(std::popcount(lowMask & ~zeros_));
+    const auto weight = static_cast<std::uint32_t>(BitCount(fixed));
+    const auto open = static_cast<std::uint32_t>(BitCount(lowMask & ~zeros_));
     return weight <= filter_->maxWeight && weight + open >= filter_->minWeight;
   }
 
@@ -371,7 +373,7 @@ void RunPlainLexSearch(CodeTable& table, std::uint32_t n, std::uint32_t d,
   StartTable(table, n, start);
   for (std::uint64_t x = 0; x < Space(n); ++x) {
     const auto candidate = static_cast<std::uint32_t>(x);
-    const auto weight = static_cast<std::uint32_t>(std::popcount(candidate));
+    const auto weight = static_cast<std::uint32_t>(BitCount(candidate));
     bool accepted = weight >= filter.minWeight && weight <= filter.maxWeight &&
                     !filter.Excludes(candidate);
     for (std::uint32_t i = 0; accepted && i < table.count; ++i) {

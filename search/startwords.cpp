@@ -3,7 +3,6 @@
 // half lies near the word's own.
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "search/bits.h"
 #include "search/fastsearch.h"
 #include "search/greedy.h"
 #include "search/kernels.h"
@@ -73,7 +73,7 @@ class StartCheck {
     }
     if (second == count_) return std::nullopt;
     for (std::uint32_t i = 0; i < second; ++i) {
-      if (static_cast<std::uint32_t>(std::popcount(start_[i] ^ start_[second])) < d_)
+      if (static_cast<std::uint32_t>(BitCount(start_[i] ^ start_[second])) < d_)
         return std::make_pair(i, second);
     }
     return std::nullopt;  // not reached: the kernel found such a word
@@ -114,8 +114,7 @@ class StartCheck {
           for (std::uint32_t m : masks) {
             const std::uint32_t other = key ^ m;
             for (std::uint32_t k = first[other]; k < first[other + 1]; ++k) {
-              if (position[k] != j &&
-                  static_cast<std::uint32_t>(std::popcount(sorted[k] ^ x)) < d_) {
+              if (position[k] != j && static_cast<std::uint32_t>(BitCount(sorted[k] ^ x)) < d_) {
                 marked[j] = 1;
                 break;
               }

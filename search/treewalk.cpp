@@ -2,10 +2,10 @@
 #include "search/treewalk.h"
 
 #include <algorithm>
-#include <bit>
 #include <string>
 #include <utility>
 
+#include "search/bits.h"
 #include "search/exception.h"
 
 namespace cdist {
@@ -23,19 +23,11 @@ struct BinomialTable {
 };
 constexpr BinomialTable Binomials;
 
-// Portable: the baseline instruction set has no popcount instruction.
-inline std::int32_t BitCount(std::uint32_t v) {
-  v = v - ((v >> 1) & 0x55555555u);
-  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
-}
-
 // Positions lo..hi as a mask.
 std::uint32_t RangeMask(std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return 0;
   const std::uint32_t upTo = hi >= 31 ? 0xFFFFFFFFu : (1u << (hi + 1)) - 1u;
-  return lo <= 0 ? upTo : upTo & ~((1u << lo) - 1u);
+  return lo <= 0 ? upTo : upTo & ~PositionsBelow(lo);
 }
 
 // The positions of `set` above q.
@@ -52,18 +44,17 @@ std::uint32_t ViableChildren(std::uint32_t alive, std::int32_t remaining) {
   const std::int32_t keep = count - (remaining - 1);
   if (keep < remaining - 1) {
     std::uint32_t low = 0;
-    for (std::int32_t k = 0; k < keep; ++k, alive &= alive - 1) low |= alive & (0u - alive);
+    for (std::int32_t k = 0; k < keep; ++k, alive = WithoutLowest(alive)) low |= LowestBit(alive);
     return low;
   }
-  for (std::int32_t k = 1; k < remaining; ++k) alive &= ~(0x80000000u >> std::countl_zero(alive));
+  for (std::int32_t k = 1; k < remaining; ++k) alive &= ~HighestBit(alive);
   return alive;
 }
 
 // The positions of word, lowest first.
 void Positions(std::uint32_t word, std::uint8_t* positions) {
-  for (std::uint32_t j = 0; word != 0; ++j, word &= word - 1) {
-    positions[j] = static_cast<std::uint8_t>(std::countr_zero(word));
-  }
+  std::uint32_t j = 0;
+  for (const std::int32_t q : PositionsOf(word)) positions[j++] = static_cast<std::uint8_t>(q);
 }
 
 }  // namespace
@@ -77,14 +68,16 @@ PassShape MakePassShape(std::uint32_t n, std::uint32_t w, std::uint32_t d) {
 }
 
 std::uint64_t CombinationRank(std::uint32_t word, std::uint32_t n) {
-  const std::uint32_t w = static_cast<std::uint32_t>(std::popcount(word));
+  const std::uint32_t w = static_cast<std::uint32_t>(BitCount(word));
   std::uint64_t rank = 0;
   std::uint32_t next = 0;
-  for (std::uint32_t j = 0; word != 0; ++j, word &= word - 1) {
-    const std::uint32_t p = static_cast<std::uint32_t>(std::countr_zero(word));
+  std::uint32_t j = 0;
+  for (const std::int32_t q : PositionsOf(word)) {
+    const std::uint32_t p = static_cast<std::uint32_t>(q);
     // Every combination that puts its j-th position lower comes first.
     for (std::uint32_t a = next; a < p; ++a) rank += Choose(n - 1 - a, w - 1 - j);
     next = p + 1;
+    ++j;
   }
   return rank;
 }
@@ -273,7 +266,9 @@ void TreeWalker::AppendToSource(std::uint32_t depth, std::uint32_t end) {
   source.size += sizes_[depth] - end;
 }
 
-std::int32_t TreeWalker::Child::LeftOut() const { return BitCount(high) - remaining; }
+std::int32_t TreeWalker::Child::Height() const {
+  return BitCount(high) - remaining;
+}
 
 void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
                       bool onEnd) {
@@ -287,7 +282,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   const std::int32_t hi = onEnd ? end_[depth] : 31;
   // Every leaf holds the positions forced in, so no child may pass over one.
   const std::int32_t last =
-      forcedIn_[depth] != 0 ? std::min(hi, std::countr_zero(forcedIn_[depth])) : hi;
+      forcedIn_[depth] != 0 ? std::min(hi, LowestPosition(forcedIn_[depth])) : hi;
   // A position dead here stays dead below: the word that kills it only comes closer.
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
@@ -298,9 +293,9 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   if (!resumed || depth == 0) source = Source{sizes_[depth]};
   for (std::uint32_t children =
            RangeMask(first, last) & ViableChildren(alive, remaining) & openChildren_[depth];
-       children != 0; children &= children - 1) {
-    const std::int32_t q = std::countr_zero(children);
-    source.later = children & (children - 1);
+       children != 0; children = WithoutLowest(children)) {
+    const std::int32_t q = LowestPosition(children);
+    source.later = WithoutLowest(children);
     // The first child's node may be the last walk's, and so the nodes below it down to
     // resumeDepth_: they take in the words from here on themselves, as lists filtered now
     // would hold them.
@@ -315,7 +310,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     if (!reuse) {
       entered_[depth + 1].valid = false;
       here.lastChild = q;
-      if (!restTested && depth + 2 < w && c.LeftOut() <= tuning_.restLeftOut && !c.onBegin &&
+      if (!restTested && depth + 2 < w && c.Height() <= tuning_.restLeftOut && !c.onBegin &&
           !c.onEnd && source.size <= tuning_.restMaxWords) {
         // This child and the later ones leave out as many positions as one another (each
         // later child one more before it and one fewer after): together they are one node of
@@ -379,7 +374,7 @@ void TreeWalker::Buffer::Grow(std::size_t size, std::size_t keep) {
 
 TreeWalker::Verdict TreeWalker::Judge(const Child& c) {
   if (c.depth + 2 == shape_.w) return {Verdict::LastPosition};
-  if (tuning_.leafEnumerators && c.LeftOut() == 0 && !c.onBegin && !c.onEnd) {
+  if (tuning_.leafEnumerators && c.Height() == 0 && !c.onBegin && !c.onEnd) {
     // It needs a word that rejects its one leaf, not a list.
     return {Verdict::OneLeaf};
   }
@@ -388,11 +383,11 @@ TreeWalker::Verdict TreeWalker::Judge(const Child& c) {
 
 TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   const std::uint32_t depth = c.depth;
-  const std::int32_t leftOut = c.LeftOut();
+  const std::int32_t height = c.Height();
   const NodeShape shape{c.prefix, c.high, c.remaining, BitCount(c.high),
                         static_cast<std::int32_t>(shape_.d)};
   Reserve(depth + 1, sizes_[depth]);
-  AdaptiveGate& killerGate = record_.killer[leftOut];
+  AdaptiveGate& killerGate = record_.killer[height];
   const bool full = killerGate.Next() != AdaptiveGate::Use::Off;
   Source& source = source_[depth];
   std::uint32_t* in = lists_[depth].data();
@@ -404,14 +399,14 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
       kernel_->splitFilter != nullptr) {
     // The later children's leaves: those of this prefix with the positions from the next
     // child on. Each word they keep is one a later child may need, and no other.
-    const std::uint32_t laterHigh = c.high & ~((source.later & (0u - source.later)) - 1u);
-    const std::uint32_t parentPrefix = c.prefix & ~(0x80000000u >> std::countl_zero(c.prefix));
+    const std::uint32_t laterHigh = c.high & ~(LowestBit(source.later) - 1u);
+    const std::uint32_t parentPrefix = c.prefix & ~HighestBit(c.prefix);
     const NodeShape later{parentPrefix, laterHigh, c.remaining + 1, BitCount(laterHigh),
                           static_cast<std::int32_t>(shape_.d)};
     // From here on the later children read only the front.
     f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later, source.size);
     source.shorter = true;
-    entered_[depth].splitAt = 31 - std::countl_zero(c.prefix);
+    entered_[depth].splitAt = HighestPosition(c.prefix);
   } else {
     f = (full ? kernel_->filter : kernel_->keepFilter)(in, n, shape, lists_[depth + 1].data());
   }
@@ -424,14 +419,13 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   // Every leaf leaves out |high| - remaining free positions, the dead ones among them, and
   // all inside each tight word.
   const std::uint32_t excludable = c.high & f.excludable;
-  const bool killed =
-      BitCount(excludable) < leftOut || (f.deadChildren & c.high & ~excludable) != 0;
+  const bool killed = BitCount(excludable) < height || (f.deadChildren & c.high & ~excludable) != 0;
   if (full) killerGate.Tried(killed);
   if (killed) return {};
   sizes_[depth + 1] = f.kept;
   if (tuning_.leafEnumerators && !c.onBegin && !c.onEnd) {
-    if (leftOut == 1) return {Verdict::LeaveOneOut, excludable};
-    if (leftOut == 2) return {Verdict::LeaveTwoOut, excludable};
+    if (height == 1) return {Verdict::LeaveOneOut, excludable};
+    if (height == 2) return {Verdict::LeaveTwoOut, excludable};
   }
   const std::uint32_t dead = f.deadChildren & c.high;
   // A node that the walk's range cuts is judged by the walk on each side of the cut. After
@@ -439,23 +433,23 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   // matter to the tests; before it, the search would mostly find the node open by the
   // leaves past the cut, and is left to the walk after.
   const std::uint32_t testDead =
-      c.onBegin && cutBefore_ ? dead | (c.high & ((1u << begin_[depth + 1]) - 1u)) : dead;
+      c.onBegin && cutBefore_ ? dead | (c.high & PositionsBelow(begin_[depth + 1])) : dead;
   const std::int32_t exactUpTo = tuning_.exactTest ? tuning_.exactLeftOut : -1;
   // What the test learns of the children spares them their own filter where it rules them out.
   std::uint32_t openChildren = 0xFFFFFFFFu;
-  if (leftOut <= exactUpTo) {
+  if (height <= exactUpTo) {
     // With more words than it reads, the test keeps those that demand the most: "closed" is
     // still exact, and it mostly is.
     LeftOutLimits limits;
     limits.maxWords = testWords_;
     limits.children = tuning_.childrenTest;
     const LeftOutVerdict verdict =
-        LeftOut(depth + 1, f.kept, shape, testDead, excludable, limits);
+        ExactTest(depth + 1, f.kept, shape, testDead, excludable, limits);
     if (!verdict.open) return {};
     openChildren = verdict.openChildren;
   }
   SearchOutcome s;
-  if (leftOut > tuning_.exactLeftOut && leftOut <= MaxExactLeftOut && !c.onEnd) {
+  if (height > tuning_.exactLeftOut && height <= MaxExactLeftOut && !c.onEnd) {
     s = BoundedSearch(c, shape, f.kept, testDead, excludable);
     if (s.kind == SearchOutcome::Dead) return {};
     if (s.kind == SearchOutcome::Listed) return {Verdict::Listed};
@@ -467,7 +461,7 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   const std::uint64_t probeFrom = work_;
   // After the search has found the node open, a few words seldom reject it all; the exact
   // test's heights are left to it.
-  if (s.kind != SearchOutcome::Open && leftOut > tuning_.exactLeftOut &&
+  if (s.kind != SearchOutcome::Open && height > tuning_.exactLeftOut &&
       Covered(depth + 1, c.prefix, c.high & ~f.deadChildren)) {
     return {Verdict::Dead, 0, {s.probe[0], s.probe[1]}, probeFrom};
   }
@@ -477,11 +471,11 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
 TreeWalker::SearchOutcome TreeWalker::BoundedSearch(const Child& c, const NodeShape& shape,
                                                      std::uint32_t size, std::uint32_t dead,
                                                      std::uint32_t excludable) {
-  const std::int32_t leftOut = c.LeftOut();
-  AdaptiveGate& gate = record_.search[leftOut];
+  const std::int32_t height = c.Height();
+  AdaptiveGate& gate = record_.search[height];
   // Outside 0..MaxExactLeftOut the test decides without a search, and the height alone
   // decides whether it runs.
-  const std::int32_t need = leftOut - BitCount(dead);
+  const std::int32_t need = height - BitCount(dead);
   const std::int32_t open = BitCount(excludable & ~dead);
   const bool searches = need >= 0 && need <= MaxExactLeftOut;
   AdaptiveGate* cell = searches ? &record_.searchBy[need][open] : nullptr;
@@ -503,7 +497,7 @@ TreeWalker::SearchOutcome TreeWalker::BoundedSearch(const Child& c, const NodeSh
     limits.leafCap = tuning_.listCap;
     limits.leafBudget = tuning_.listBudget;
   }
-  const LeftOutVerdict verdict = LeftOut(c.depth + 1, size, shape, dead, excludable, limits);
+  const LeftOutVerdict verdict = ExactTest(c.depth + 1, size, shape, dead, excludable, limits);
   // A listing pays where it gets to the end; past the cap its steps are mostly lost.
   if (listGate != nullptr) listGate->Tried(verdict.leafSets >= 0);
   bool found = verdict.open;
@@ -542,15 +536,15 @@ bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_
 bool TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open,
                         bool onBegin, bool onEnd) {
   const std::uint32_t w = shape_.w;
-  if (onBegin) open &= ~((1u << begin_[w - 1]) - 1u);
-  if (onEnd) open &= (1u << end_[w - 1]) - 1u;
+  if (onBegin) open &= ~PositionsBelow(begin_[w - 1]);
+  if (onEnd) open &= PositionsBelow(end_[w - 1]);
   if (open == 0) return true;
   work_ += source_[listDepth].size;
   open = kernel_->openPositions(lists_[listDepth].data(), source_[listDepth].size, prefix, shape_.d,
                                 open);
   const std::uint32_t since = TableCount();
-  for (; open != 0; open &= open - 1) {
-    const std::uint32_t leaf = prefix | (open & (0u - open));
+  for (; open != 0; open = WithoutLowest(open)) {
+    const std::uint32_t leaf = prefix | LowestBit(open);
     if (NearNewWords(leaf, since) || Excluded(leaf)) continue;
     if (!Emit(leaf, listDepth)) return false;
     // Its leaves lie at distance 2 from one another: above that, the first accepted one
@@ -579,12 +573,12 @@ bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32
   }
   LeftOutLimits limits;
   limits.maxWords = testWords_;
-  return LeftOut(depth + 1, f.kept, shape, dead, excludable, limits).open;
+  return ExactTest(depth + 1, f.kept, shape, dead, excludable, limits).open;
 }
 
-LeftOutVerdict TreeWalker::LeftOut(std::uint32_t depth, std::uint32_t size,
-                                   const NodeShape& shape, std::uint32_t dead,
-                                   std::uint32_t excludable, const LeftOutLimits& limits) {
+LeftOutVerdict TreeWalker::ExactTest(std::uint32_t depth, std::uint32_t size,
+                                     const NodeShape& shape, std::uint32_t dead,
+                                     std::uint32_t excludable, const LeftOutLimits& limits) {
   // What it held is not needed again.
   scratch_.Reserve(LeftOutScratch(size), 0);
   const LeftOutVerdict verdict = kernel_->leftOutOpen(lists_[depth].data(), size, shape, dead,
@@ -598,8 +592,8 @@ bool TreeWalker::LeaveOneOut(std::uint32_t depth, std::uint32_t all, std::uint32
   const std::uint32_t size = sizes_[depth + 1];
   const std::uint32_t since = TableCount();
   // Leaving out a higher position gives a leaf that comes earlier.
-  for (; open != 0; open &= ~(0x80000000u >> std::countl_zero(open))) {
-    const std::uint32_t leaf = all & ~(0x80000000u >> std::countl_zero(open));
+  for (; open != 0; open &= ~HighestBit(open)) {
+    const std::uint32_t leaf = all & ~HighestBit(open);
     // The kernel's word on what may be left out is trusted for speed, not for the result.
     work_ += size;
     if (kernel_->anyCloser(list, size, leaf, shape_.d) || NearNewWords(leaf, since) ||
@@ -624,27 +618,23 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uin
   const std::int32_t d = static_cast<std::int32_t>(shape_.d);
   std::uint32_t partner[32];
   work_ += size;
-  for (std::uint32_t e = excludable; e != 0; e &= e - 1) {
-    partner[std::countr_zero(e)] = excludable;
-  }
+  for (const std::int32_t e : PositionsOf(excludable)) partner[e] = excludable;
   for (std::uint32_t i = 0; i < size; ++i) {
     const std::uint32_t y = list[i];
     const std::int32_t h = BitCount(y & high);
     // The leaf takes h - |E & y| positions of y and is rejected when it takes t of them.
     const std::int32_t t = ((BitCount(y ^ prefix) + r - d) >> 1) + 1;
     if (h - t + 1 != 1) continue;
-    for (std::uint32_t e = excludable & ~y; e != 0; e &= e - 1) {
-      partner[std::countr_zero(e)] &= y;
-    }
+    for (const std::int32_t e : PositionsOf(excludable & ~y)) partner[e] &= y;
   }
   const std::uint32_t since = TableCount();
   // The leaf that leaves out higher positions comes first.
   const std::uint32_t all = prefix | high;
   for (std::uint32_t a = excludable; a != 0;) {
-    const std::int32_t lowA = 31 - std::countl_zero(a);
+    const std::int32_t lowA = HighestPosition(a);
     a &= ~(1u << lowA);
     for (std::uint32_t b = partner[lowA] & ~((2u << lowA) - 1u); b != 0;) {
-      const std::int32_t lowB = 31 - std::countl_zero(b);
+      const std::int32_t lowB = HighestPosition(b);
       b &= ~(1u << lowB);
       const std::uint32_t leaf = all & ~(1u << lowA) & ~(1u << lowB);
       work_ += size;
@@ -674,7 +664,7 @@ bool TreeWalker::ListOpen(const Child& c, const std::uint32_t* sets, std::int32_
   // The leaf that keeps the lower positions comes first.
   std::sort(listed_, listed_ + listedCount_, [](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t x = a ^ b;
-    return (a & x & (0u - x)) != 0;
+    return (a & LowestBit(x)) != 0;
   });
   return listedCount_ != 0;
 }

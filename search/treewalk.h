@@ -197,7 +197,8 @@ class TreeWalker {
     std::int32_t remaining;  // positions each of its leaves takes from high
     bool onBegin;
     bool onEnd;
-    std::int32_t LeftOut() const;
+    // How many free positions each of its leaves leaves out.
+    std::int32_t Height() const;
   };
   // What the pruning step says of a child. Dead: no leaf is open. LastPosition, OneLeaf,
   // LeaveOneOut, LeaveTwoOut: its few leaves are handed out by that enumerator. Listed: the
@@ -289,9 +290,9 @@ class TreeWalker {
   // Whether a few words of the new node's list together reject all its leaves.
   bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
   // The exact test of a node whose list is the first `size` words of the list at depth.
-  LeftOutVerdict LeftOut(std::uint32_t depth, std::uint32_t size, const NodeShape& shape,
-                         std::uint32_t dead, std::uint32_t excludable,
-                         const LeftOutLimits& limits);
+  LeftOutVerdict ExactTest(std::uint32_t depth, std::uint32_t size, const NodeShape& shape,
+                           std::uint32_t dead, std::uint32_t excludable,
+                           const LeftOutLimits& limits);
 
   void Reserve(std::uint32_t depth, std::uint32_t size) {
     lists_[depth].Reserve(size + StoreSlack, sizes_[depth]);

@@ -5,31 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "search/bits.h"
 #include "search/kernels/isa.h"
 #include "search/kernels/lanes_scalar.h"
-#include "search/kernels/listops.h"
-
-namespace cdist {
-namespace {
-
-#if defined(__aarch64__)
-// ARMv8 counts bits with its vector unit's CNT, which the compiler emits for this.
-inline std::int32_t BitCount(std::uint32_t v) { return std::popcount(v); }
-#else
-// The baseline x86-64 instruction set has no popcount instruction, and the library call is
-// slower than this.
-inline std::int32_t BitCount(std::uint32_t v) {
-  v = v - ((v >> 1) & 0x55555555u);
-  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<std::int32_t>((v * 0x01010101u) >> 24);
-}
-#endif
-
-}  // namespace
-}  // namespace cdist
-
 #include "search/kernels/leftout.h"
+#include "search/kernels/listops.h"
 
 namespace cdist {
 namespace kernels::scalar {
