@@ -50,6 +50,7 @@ void PlainSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
 
 void SearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
                        const ProgressPoll* poll, const SearchOptions& options) {
+  CheckWalkTuning(options.walk);
   FastSearchWeightClass(table, w, d, poll, options);
 }
 
@@ -120,6 +121,8 @@ void StartTable(CodeTable& table, std::uint32_t n, std::span<const std::uint32_t
 
 void SearchWeightClasses(CodeTable& table, std::uint32_t d, const ProgressPoll* poll,
                          const SearchOptions& options) {
+  // Before the first pass, so that the table stays as it was.
+  CheckWalkTuning(options.walk);
   WeightClassLoop(
       table, d, poll, true, options.filter,
       [&options](CodeTable& t, std::uint32_t w, std::uint32_t dd, const ProgressPoll* p) {

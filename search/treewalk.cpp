@@ -128,10 +128,10 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
                        const std::uint32_t* words, std::uint32_t count) {
   shape_ = shape;
   kernel_ = &kernel;
+  // Each setting lies in its range (CheckWalkTuning); the rest test goes no higher than the
+  // exact test.
   tuning_ = tuning;
-  tuning_.exactLeftOut = std::clamp(tuning_.exactLeftOut, 0, MaxExactLeftOut);
-  tuning_.restLeftOut = std::clamp(tuning_.restLeftOut, 0, tuning_.exactLeftOut);
-  tuning_.listCap = std::min(tuning_.listCap, MaxListedLeaves);
+  tuning_.restLeftOut = std::min(tuning_.restLeftOut, tuning_.exactLeftOut);
   wordMask_ = shape.n >= 32 ? 0xFFFFFFFFu : (1u << shape.n) - 1u;
   const bool large = tuning.largeWordSets == Gate::Auto ? shape.d <= tuning.largeSetsUpTo
                                                         : tuning.largeWordSets == Gate::On;
@@ -146,17 +146,16 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   for (Entered& e : entered_) e = Entered{};
   resumable_ = false;
   for (AdaptiveGate& gate : record_.killer) {
-    gate.Reset(tuning.killerTests, tuning.killerGate, std::max(1u, tuning.killerRareKills));
+    gate.Reset(tuning.killerTests, tuning.killerGate, tuning.killerRareKills);
   }
   for (AdaptiveGate& gate : record_.cover) {
-    gate.Reset(tuning.coverTest, tuning.coverGate, std::max(1u, tuning.coverShare));
+    gate.Reset(tuning.coverTest, tuning.coverGate, tuning.coverShare);
   }
   for (AdaptiveGate& gate : record_.search) gate.Reset(tuning.boundedSearch, tuning.searchGate, 0);
   for (std::int32_t need = 0; need <= MaxExactLeftOut; ++need) {
     for (std::int32_t open = 0; open <= 32; ++open) {
       record_.searchBy[need][open].Reset(tuning.boundedSearch, tuning.searchGate, 0);
-      record_.list[need][open].Reset(tuning.listLeaves, tuning.listGate,
-                                     std::max(1u, tuning.listShare));
+      record_.list[need][open].Reset(tuning.listLeaves, tuning.listGate, tuning.listShare);
     }
   }
   Extend(words, 0, count);

@@ -3,6 +3,9 @@
 // weighing most; docs/benchmarks.md has the sweeps.
 #include "search/walktuning.h"
 
+#include <string>
+
+#include "search/exception.h"
 #include "search/kernels.h"
 
 namespace cdist {
@@ -38,7 +41,7 @@ const WalkSetting Settings[] = {
                "up to height 4; 5 and 6 gained nothing on the slow band"),
     CD_SETTING(restTest, Switch, 0, 1, "the later children tested once, all together"),
     CD_SETTING(restLeftOut, Number, 0, MaxExactLeftOut,
-               "up to height 3 (at most exactLeftOut): their list is longer"),
+               "up to height 3, and never above exactLeftOut: their list is longer"),
     CD_SETTING(restMaxWords, Number, 0, Most,
                "128: the test reads at most MaxExactWords; more changed nothing measurable"),
     CD_SETTING(boundedSearch, Gate, 0, 2,
@@ -80,6 +83,27 @@ const WalkSetting Settings[] = {
 
 std::span<const WalkSetting> WalkSettings() {
   return Settings;
+}
+
+namespace {
+
+std::string OutOfRange(const WalkSetting& setting, std::int64_t value) {
+  return "The walk's setting " + std::string(setting.name) + " is " + std::to_string(value) +
+         ", outside " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
+}
+
+}  // namespace
+
+void WalkSetting::Set(WalkTuning& tuning, std::int64_t value) const {
+  if (value < low || value > high) throw Exception(OutOfRange(*this, value));
+  store(tuning, value);
+}
+
+void CheckWalkTuning(const WalkTuning& tuning) {
+  for (const WalkSetting& setting : Settings) {
+    const std::int64_t value = setting.get(tuning);
+    if (value < setting.low || value > setting.high) throw Exception(OutOfRange(setting, value));
+  }
 }
 
 }  // namespace cdist

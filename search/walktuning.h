@@ -93,10 +93,17 @@ struct WalkSetting {
   std::int64_t low, high;
   const char* reason;
   std::int64_t (*get)(const WalkTuning&);
-  void (*set)(WalkTuning&, std::int64_t);
+  // Sets the field; a value outside low..high is refused with Exception, the field unchanged.
+  void Set(WalkTuning& tuning, std::int64_t value) const;
+  // Sets the field whatever the value: for Set, and for a test of what the search refuses.
+  void (*store)(WalkTuning&, std::int64_t);
 };
 
 // Every setting of WalkTuning but the gates' own records, in the order of the walk.
 std::span<const WalkSetting> WalkSettings();
+
+// Throws Exception naming the first setting of `tuning` outside its row's range. The searches
+// check their options with it before they start, so the walk never sees such a value.
+void CheckWalkTuning(const WalkTuning& tuning);
 
 }  // namespace cdist

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "search/codetable.h"
+#include "search/exception.h"
+#include "search/kernels.h"
+#include "search/weightpass.h"
 #include "searchtestutil.h"
 
 namespace cdist {
@@ -48,7 +53,7 @@ std::vector<TuningCase> TechniquesOnAndOff() {
     }
     for (const auto& [label, value] : forced) {
       TuningCase c{std::string(setting.name) + label, WalkTuning{}};
-      setting.set(c.tuning, value);
+      setting.Set(c.tuning, value);
       cases.push_back(std::move(c));
     }
   }
@@ -89,7 +94,7 @@ std::vector<TuningCase> Tunings() {
       // The most the walk holds, and the search wherever it applies.
       Tuned("ListLongest",
             [](WalkTuning& t) {
-              t.listCap = 1000;
+              t.listCap = MaxListedLeaves;
               t.boundedSearch = Gate::On;
               t.exactLeftOut = 0;
             }),
@@ -126,15 +131,84 @@ std::vector<TuningCase> Tunings() {
   return cases;
 }
 
-// A default outside the range its row gives is a slip in one of the two.
+// A default outside the range its row gives is a slip in one of the two; so is a field that
+// cannot hold the ends of its range.
 TEST(WalkSettings, EachDefaultLiesInItsRange) {
   for (const WalkSetting& setting : WalkSettings()) {
     const std::int64_t value = setting.get(WalkTuning{});
     EXPECT_GE(value, setting.low) << setting.name;
     EXPECT_LE(value, setting.high) << setting.name;
+    for (const std::int64_t end : {setting.low, setting.high}) {
+      WalkTuning t;
+      setting.Set(t, end);
+      EXPECT_EQ(setting.get(t), end) << setting.name << " does not hold " << end;
+      EXPECT_NO_THROW(CheckWalkTuning(t)) << setting.name << " " << end;
+    }
+  }
+}
+
+const WalkSetting& Setting(std::string_view name) {
+  for (const WalkSetting& setting : WalkSettings()) {
+    if (setting.name == name) return setting;
+  }
+  throw std::invalid_argument(std::string(name));
+}
+
+// Just past each end of a range, and what a field's type lets through unchecked: refused by
+// the row's setter (the tuning unchanged) and by the search before it starts (the table
+// unchanged), with a message that names the setting and its range.
+TEST(WalkSettings, ValuesOutsideTheirRangeAreRefused) {
+  struct Refused {
+    const char* name;
+    std::int64_t value;
+    const char* message;
+  };
+  const Refused cases[] = {
+      {"killerTests", 3, "The walk's setting killerTests is 3, outside 0 to 2"},
+      {"killerRareKills", 0, "The walk's setting killerRareKills is 0, outside 1 to 4294967295"},
+      {"coverMinChildren", -1, "The walk's setting coverMinChildren is -1, outside 0 to 32"},
+      {"coverMinChildren", 33, "The walk's setting coverMinChildren is 33, outside 0 to 32"},
+      {"exactLeftOut", 13, "The walk's setting exactLeftOut is 13, outside 0 to 12"},
+      {"restLeftOut", -1, "The walk's setting restLeftOut is -1, outside 0 to 12"},
+      {"searchWords", 257, "The walk's setting searchWords is 257, outside 0 to 256"},
+      {"searchBudget", 0, "The walk's setting searchBudget is 0, outside 1 to 4294967295"},
+      {"listShare", 0, "The walk's setting listShare is 0, outside 1 to 4294967295"},
+      {"listCap", 0, "The walk's setting listCap is 0, outside 1 to 64"},
+      {"listCap", 65, "The walk's setting listCap is 65, outside 1 to 64"},
+      {"scanWork", std::int64_t{1} << 32,
+       "The walk's setting scanWork is 4294967296, outside 0 to 4294967295"},
+  };
+  CodeTable& table = testing::TestTable();
+  for (const Refused& c : cases) {
+    const WalkSetting& setting = Setting(c.name);
     WalkTuning t;
-    setting.set(t, setting.high);
-    EXPECT_EQ(setting.get(t), setting.high) << setting.name << " does not hold its largest value";
+    try {
+      setting.Set(t, c.value);
+      ADD_FAILURE() << c.name << " took " << c.value;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(setting.get(t), setting.get(WalkTuning{})) << c.name;
+
+    SearchOptions options;
+    setting.store(options.walk, c.value);
+    SetCodeTableCapacity(table, MaxCodeWords);
+    table.width = 12;
+    AppendCodeWord(table, 0);
+    // The whole search and one weight class of it.
+    for (const bool whole : {true, false}) {
+      try {
+        if (whole) {
+          SearchWeightClasses(table, 3, nullptr, options);
+        } else {
+          SearchWeightClass(table, 3, 3, nullptr, options);
+        }
+        ADD_FAILURE() << "a search with " << c.name << " = " << c.value << " ran";
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+      EXPECT_EQ(table.count, 1u) << c.name;
+    }
   }
 }
 
