@@ -7,6 +7,11 @@
 
 #include "search/bits.h"
 #include "search/exception.h"
+#include "search/techniques/bounded.h"
+#include "search/techniques/cover.h"
+#include "search/techniques/exact.h"
+#include "search/techniques/rest.h"
+#include "search/techniques/split.h"
 
 namespace cdist {
 
@@ -100,30 +105,6 @@ std::uint32_t CombinationAt(std::uint64_t rank, std::uint32_t n, std::uint32_t w
   return word;
 }
 
-void AdaptiveGate::Tried(bool killed, std::uint64_t cost) {
-  ++tries_;
-  kills_ += killed ? 1u : 0u;
-  cost_ += cost;
-  // The record follows the walk as it is now: the code grows, and what pays changes. A
-  // benefit gate halves once it has measured a few kills.
-  if (tries_ >= tuning_.memory && (share_ != 0 || probes_ >= 2)) {
-    tries_ /= 2;
-    kills_ /= 2;
-    probes_ /= 2;
-    cost_ /= 2;
-    saved_ /= 2;
-  }
-}
-
-bool AdaptiveGate::Pays(const AdaptiveGate& whole) const {
-  if (share_ != 0) return std::uint64_t{kills_} * share_ >= tries_;
-  // Each node it kills would have cost as much as those walked anyway, on the average: as
-  // measured on its own where it has been, else on the whole.
-  const AdaptiveGate& m = probes_ != 0 ? *this : whole;
-  const double savedPerKill = m.probes_ == 0 ? 0.0 : static_cast<double>(m.saved_) / m.probes_;
-  return kills_ * savedPerKill >= static_cast<double>(cost_);
-}
-
 void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const WalkTuning& tuning,
                        const std::uint32_t* words, std::uint32_t count) {
   shape_ = shape;
@@ -133,9 +114,7 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   tuning_ = tuning;
   tuning_.restLeftOut = std::min(tuning_.restLeftOut, tuning_.exactLeftOut);
   wordMask_ = shape.n >= 32 ? 0xFFFFFFFFu : (1u << shape.n) - 1u;
-  const bool large = tuning.largeWordSets == Gate::Auto ? shape.d <= tuning.largeSetsUpTo
-                                                        : tuning.largeWordSets == Gate::On;
-  testWords_ = large ? MaxExactWords : SmallTestWords;
+  testWords_ = ExactTestWords(tuning, shape.d);
   rootKilled_ = false;
   sizes_[0] = 0;
   deadPositions_[0] = 0;
@@ -145,19 +124,9 @@ void TreeWalker::Start(const PassShape& shape, const KernelOps& kernel, const Wa
   words_ = words;
   for (Entered& e : entered_) e = Entered{};
   resumable_ = false;
-  for (AdaptiveGate& gate : record_.killer) {
-    gate.Reset(tuning.killerTests, tuning.killerGate, tuning.killerRareKills);
-  }
-  for (AdaptiveGate& gate : record_.cover) {
-    gate.Reset(tuning.coverTest, tuning.coverGate, tuning.coverShare);
-  }
-  for (AdaptiveGate& gate : record_.search) gate.Reset(tuning.boundedSearch, tuning.searchGate, 0);
-  for (std::int32_t need = 0; need <= MaxExactLeftOut; ++need) {
-    for (std::int32_t open = 0; open <= 32; ++open) {
-      record_.searchBy[need][open].Reset(tuning.boundedSearch, tuning.searchGate, 0);
-      record_.list[need][open].Reset(tuning.listLeaves, tuning.listGate, tuning.listShare);
-    }
-  }
+  record_.killer.Reset(tuning);
+  record_.cover.Reset(tuning);
+  record_.search.Reset(tuning);
   Extend(words, 0, count);
 }
 
@@ -265,10 +234,6 @@ void TreeWalker::AppendToSource(std::uint32_t depth, std::uint32_t end) {
   source.size += sizes_[depth] - end;
 }
 
-std::int32_t TreeWalker::Child::Height() const {
-  return BitCount(high) - remaining;
-}
-
 void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
                       bool onEnd) {
   const std::uint32_t w = shape_.w;
@@ -285,9 +250,7 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
   // A position dead here stays dead below: the word that kills it only comes closer.
   const std::uint32_t alive = free & ~deadPositions_[depth];
   const std::int32_t remaining = static_cast<std::int32_t>(w - depth);
-  // A node that leaves out few positions was tested whole when it was made.
-  bool restTested =
-      !tuning_.restTest || (depth > 0 && BitCount(free) - remaining <= tuning_.restLeftOut);
+  bool restTested = RestTestedWhole(tuning_, depth, BitCount(free) - remaining);
   Source& source = source_[depth];
   if (!resumed || depth == 0) source = Source{sizes_[depth]};
   for (std::uint32_t children =
@@ -309,12 +272,10 @@ void TreeWalker::Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t f
     if (!reuse) {
       entered_[depth + 1].valid = false;
       here.lastChild = q;
-      if (!restTested && depth + 2 < w && c.Height() <= tuning_.restLeftOut && !c.onBegin &&
-          !c.onEnd && source.size <= tuning_.restMaxWords) {
-        // This child and the later ones leave out as many positions as one another (each
-        // later child one more before it and one fewer after): together they are one node of
-        // this prefix, with the positions from q on. One exact test of it usually rules them
-        // all out.
+      // This child and the later ones, together one node of this prefix with the positions
+      // from q on.
+      if (!restTested &&
+          RestTestDue(tuning_, c.Height(), c.remaining, c.onBegin || c.onEnd, source.size)) {
         restTested = true;
         if (!RestOpen(depth, prefix, c.high | 1u << q, remaining)) return;
       }
@@ -385,71 +346,31 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   const std::int32_t height = c.Height();
   const NodeShape shape{c.prefix, c.high, c.remaining, BitCount(c.high),
                         static_cast<std::int32_t>(shape_.d)};
-  Reserve(depth + 1, sizes_[depth]);
-  AdaptiveGate& killerGate = record_.killer[height];
-  const bool full = killerGate.Next() != AdaptiveGate::Use::Off;
-  Source& source = source_[depth];
-  std::uint32_t* in = lists_[depth].data();
-  const std::uint32_t n = source.size;
-  work_ += n;
-  FilterResult f;
-  // The root's list lasts from one walk to the next.
-  if (source.later != 0 && n >= tuning_.splitMinWords && depth > 0 &&
-      kernel_->splitFilter != nullptr) {
-    // The later children's leaves: those of this prefix with the positions from the next
-    // child on. Each word they keep is one a later child may need, and no other.
-    const std::uint32_t laterHigh = c.high & ~(LowestBit(source.later) - 1u);
-    const std::uint32_t parentPrefix = c.prefix & ~HighestBit(c.prefix);
-    const NodeShape later{parentPrefix, laterHigh, c.remaining + 1, BitCount(laterHigh),
-                          static_cast<std::int32_t>(shape_.d)};
-    // From here on the later children read only the front.
-    f = kernel_->splitFilter(in, n, shape, lists_[depth + 1].data(), full, later, source.size);
-    source.shorter = true;
-    entered_[depth].splitAt = HighestPosition(c.prefix);
-  } else {
-    f = (full ? kernel_->filter : kernel_->keepFilter)(in, n, shape, lists_[depth + 1].data());
-  }
-  if (f.killer != NoKiller) {
-    // Neighbouring nodes are alike: the word that killed this one goes first next time.
-    std::swap(in[0], in[f.killer]);
-    killerGate.Tried(true);
-    return {};
-  }
-  // Every leaf leaves out |high| - remaining free positions, the dead ones among them, and
-  // all inside each tight word.
-  const std::uint32_t excludable = c.high & f.excludable;
-  const bool killed = BitCount(excludable) < height || (f.deadChildren & c.high & ~excludable) != 0;
-  if (full) killerGate.Tried(killed);
-  if (killed) return {};
+  // The filter of the child's list, with the killer and tight-word tests where their gate
+  // runs them (techniques/killer.h) and the split for the later children (techniques/split.h).
+  const bool killerTests = record_.killer.Runs(height);
+  const FilterResult f = FilterList(c, shape, killerTests);
+  std::uint32_t excludable = 0;
+  if (record_.killer.Kills(f, c.high, height, killerTests, excludable)) return {};
   sizes_[depth + 1] = f.kept;
+  // The leaf enumerators of heights 1 and 2.
   if (tuning_.leafEnumerators && !c.onBegin && !c.onEnd) {
     if (height == 1) return {Verdict::LeaveOneOut, excludable};
     if (height == 2) return {Verdict::LeaveTwoOut, excludable};
   }
-  const std::uint32_t dead = f.deadChildren & c.high;
-  // A node that the walk's range cuts is judged by the walk on each side of the cut. After
-  // the cut, only the leaves that leave out every free position below its first child's
-  // matter to the tests; before it, the search would mostly find the node open by the
-  // leaves past the cut, and is left to the walk after.
-  const std::uint32_t testDead =
-      c.onBegin && cutBefore_ ? dead | (c.high & PositionsBelow(begin_[depth + 1])) : dead;
-  const std::int32_t exactUpTo = tuning_.exactTest ? tuning_.exactLeftOut : -1;
-  // What the test learns of the children spares them their own filter where it rules them out.
+  const std::uint32_t dead = TestedDead(c, f.deadChildren);
+  // The exact test with its children test up to its height (techniques/exact.cpp), the bounded
+  // search with its listing above it (techniques/bounded.cpp): each says which children can
+  // still hold an open leaf, all where it did not run.
   std::uint32_t openChildren = 0xFFFFFFFFu;
-  if (height <= exactUpTo) {
-    // With more words than it reads, the test keeps those that demand the most: "closed" is
-    // still exact, and it mostly is.
-    LeftOutLimits limits;
-    limits.maxWords = testWords_;
-    limits.children = tuning_.childrenTest;
-    const LeftOutVerdict verdict =
-        ExactTest(depth + 1, f.kept, shape, testDead, excludable, limits);
-    if (!verdict.open) return {};
-    openChildren = verdict.openChildren;
+  if (ExactTestRuns(tuning_, height)) {
+    const LeftOutVerdict exact = ExactTestOfChild(c, shape, f.kept, dead, excludable);
+    if (!exact.open) return {};
+    openChildren = exact.openChildren;
   }
   SearchOutcome s;
-  if (height > tuning_.exactLeftOut && height <= MaxExactLeftOut && !c.onEnd) {
-    s = BoundedSearch(c, shape, f.kept, testDead, excludable);
+  if (BoundedSearchApplies(tuning_, height, c.onEnd)) {
+    s = BoundedSearch(c, shape, f.kept, dead, excludable);
     if (s.kind == SearchOutcome::Dead) return {};
     if (s.kind == SearchOutcome::Listed) return {Verdict::Listed};
     openChildren = s.openChildren;
@@ -457,79 +378,48 @@ TreeWalker::Verdict TreeWalker::JudgeList(const Child& c) {
   deadPositions_[depth + 1] = f.deadChildren;
   forcedIn_[depth + 1] = c.high & ~excludable;
   openChildren_[depth + 1] = openChildren;
+  // A node the search killed but walks anyway, to measure what that saves, learns what the
+  // walk below costs from here.
   const std::uint64_t probeFrom = work_;
-  // After the search has found the node open, a few words seldom reject it all; the exact
-  // test's heights are left to it.
-  if (s.kind != SearchOutcome::Open && height > tuning_.exactLeftOut &&
-      Covered(depth + 1, c.prefix, c.high & ~f.deadChildren)) {
+  // The cover test (techniques/cover.cpp).
+  if (CoverTestApplies(tuning_, height, s.kind == SearchOutcome::Open) &&
+      Covered(c, f.deadChildren)) {
     return {Verdict::Dead, 0, {s.probe[0], s.probe[1]}, probeFrom};
   }
   return {Verdict::Descend, excludable, {s.probe[0], s.probe[1]}, probeFrom};
 }
 
-TreeWalker::SearchOutcome TreeWalker::BoundedSearch(const Child& c, const NodeShape& shape,
-                                                     std::uint32_t size, std::uint32_t dead,
-                                                     std::uint32_t excludable) {
-  const std::int32_t height = c.Height();
-  AdaptiveGate& gate = record_.search[height];
-  // Outside 0..MaxExactLeftOut the test decides without a search, and the height alone
-  // decides whether it runs.
-  const std::int32_t need = height - BitCount(dead);
-  const std::int32_t open = BitCount(excludable & ~dead);
-  const bool searches = need >= 0 && need <= MaxExactLeftOut;
-  AdaptiveGate* cell = searches ? &record_.searchBy[need][open] : nullptr;
-  const AdaptiveGate::Use use = cell != nullptr ? cell->NextWithin(gate) : gate.Next();
-  if (use == AdaptiveGate::Use::Off) return {};
-  const std::uint64_t before = work_;
-  LeftOutLimits limits{std::min(tuning_.searchWords, testWords_), tuning_.searchBudget,
-                       tuning_.childrenTest};
-  // Its leaves may be listed, and judged each by the whole list, where the walk's range does
-  // not cut the node.
-  std::uint32_t sets[MaxListedLeaves];
-  AdaptiveGate* listGate = nullptr;
-  if (!c.onBegin && searches) {
-    listGate = &record_.list[need][open];
-    if (listGate->Next() == AdaptiveGate::Use::Off) listGate = nullptr;
+inline FilterResult TreeWalker::FilterList(const Child& c, const NodeShape& shape,
+                                           bool killerTests) {
+  const std::uint32_t depth = c.depth;
+  Reserve(depth + 1, sizes_[depth]);
+  Source& source = source_[depth];
+  std::uint32_t* in = lists_[depth].data();
+  const std::uint32_t n = source.size;
+  std::uint32_t* out = lists_[depth + 1].data();
+  work_ += n;
+  FilterResult f;
+  if (SplitsList(tuning_, *kernel_, depth, source.later, n)) {
+    // From here on the later children read only the front.
+    f = kernel_->splitFilter(in, n, shape, out, killerTests, LaterChildren(shape, source.later),
+                             source.size);
+    source.shorter = true;
+    entered_[depth].splitAt = HighestPosition(c.prefix);
+  } else {
+    f = (killerTests ? kernel_->filter : kernel_->keepFilter)(in, n, shape, out);
   }
-  if (listGate != nullptr) {
-    limits.leafSets = sets;
-    limits.leafCap = tuning_.listCap;
-    limits.leafBudget = tuning_.listBudget;
-  }
-  const LeftOutVerdict verdict = ExactTest(c.depth + 1, size, shape, dead, excludable, limits);
-  // A listing pays where it gets to the end; past the cap its steps are mostly lost.
-  if (listGate != nullptr) listGate->Tried(verdict.leafSets >= 0);
-  bool found = verdict.open;
-  if (verdict.leafSets >= 0) found = ListOpen(c, sets, verdict.leafSets, dead);
-  // Where it runs, the first node it kills and one in searchProbeKills after are walked
-  // anyway to learn what it saves; where it only samples, every one.
-  const bool probed =
-      !found && (use == AdaptiveGate::Use::Sample ||
-                 (tuning_.boundedSearch == Gate::Auto &&
-                  gate.ProbeDue(tuning_.searchProbeKills, tuning_.searchPaysProbeKills)));
-  gate.Tried(!found, work_ - before);
-  if (cell != nullptr) cell->Tried(!found, work_ - before);
-  if (found) {
-    if (verdict.leafSets >= 0) return {SearchOutcome::Listed};
-    return {SearchOutcome::Open, verdict.openChildren};
-  }
-  // A probe walks the node as if the search had not run.
-  if (probed) return {SearchOutcome::Probed, 0xFFFFFFFFu, {&gate, cell}};
-  return {SearchOutcome::Dead};
+  // Neighbouring nodes are alike: the word that killed this one goes first next time.
+  if (f.killer != NoKiller) std::swap(in[0], in[f.killer]);
+  return f;
 }
 
-bool TreeWalker::Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive) {
-  const std::int32_t r = static_cast<std::int32_t>(shape_.w - depth);
-  // The node has |alive| - (r - 1) viable children.
-  if (BitCount(alive) - (r - 1) < tuning_.coverMinChildren) return false;
-  AdaptiveGate& gate = record_.cover[std::clamp(BitCount(alive) - r, 0, 32)];
-  if (gate.Next() == AdaptiveGate::Use::Off) return false;
-  work_ += tuning_.coverRounds * sizes_[depth];
-  const bool covered =
-      kernel_->covered(lists_[depth].data(), sizes_[depth], prefix, alive, 0, r,
-                       static_cast<std::int32_t>(shape_.d), tuning_.coverRounds);
-  gate.Tried(covered);
-  return covered;
+inline std::uint32_t TreeWalker::TestedDead(const Child& c, std::uint32_t deadChildren) const {
+  const std::uint32_t dead = deadChildren & c.high;
+  // A node that the walk's range cuts is judged by the walk on each side of the cut. After
+  // the cut, only the leaves that leave out every free position below its first child's
+  // matter to the tests; before it, the search would mostly find the node open by the
+  // leaves past the cut, and is left to the walk after.
+  return c.onBegin && cutBefore_ ? dead | (c.high & PositionsBelow(begin_[c.depth + 1])) : dead;
 }
 
 bool TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint32_t open,
@@ -551,39 +441,6 @@ bool TreeWalker::Settle(std::uint32_t listDepth, std::uint32_t prefix, std::uint
     if (out_->table != nullptr && shape_.d > 2) return true;
   }
   return true;
-}
-
-bool TreeWalker::RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
-                          std::int32_t remaining) {
-  const NodeShape shape{prefix, rest, remaining, BitCount(rest),
-                        static_cast<std::int32_t>(shape_.d)};
-  Reserve(depth + 1, sizes_[depth]);
-  std::uint32_t* in = lists_[depth].data();
-  work_ += source_[depth].size;
-  const FilterResult f = kernel_->filter(in, source_[depth].size, shape, lists_[depth + 1].data());
-  if (f.killer != NoKiller) {
-    std::swap(in[0], in[f.killer]);
-    return false;
-  }
-  const std::uint32_t excludable = rest & f.excludable;
-  const std::uint32_t dead = f.deadChildren & rest;
-  if (BitCount(excludable) < shape.freeCount - remaining || (dead & ~excludable) != 0) {
-    return false;
-  }
-  LeftOutLimits limits;
-  limits.maxWords = testWords_;
-  return ExactTest(depth + 1, f.kept, shape, dead, excludable, limits).open;
-}
-
-LeftOutVerdict TreeWalker::ExactTest(std::uint32_t depth, std::uint32_t size,
-                                     const NodeShape& shape, std::uint32_t dead,
-                                     std::uint32_t excludable, const LeftOutLimits& limits) {
-  // What it held is not needed again.
-  scratch_.Reserve(LeftOutScratch(size), 0);
-  const LeftOutVerdict verdict = kernel_->leftOutOpen(lists_[depth].data(), size, shape, dead,
-                                                      excludable, limits, scratch_.data());
-  work_ += tuning_.scanWork * size + tuning_.stepWork * verdict.steps;
-  return verdict;
 }
 
 bool TreeWalker::LeaveOneOut(std::uint32_t depth, std::uint32_t all, std::uint32_t open) {
@@ -647,25 +504,6 @@ bool TreeWalker::LeaveTwoOut(std::uint32_t depth, std::uint32_t prefix, std::uin
     }
   }
   return true;
-}
-
-bool TreeWalker::ListOpen(const Child& c, const std::uint32_t* sets, std::int32_t count,
-                          std::uint32_t dead) {
-  const std::uint32_t* list = lists_[c.depth + 1].data();
-  const std::uint32_t size = sizes_[c.depth + 1];
-  const std::uint32_t all = c.prefix | (c.high & ~dead);
-  listedCount_ = 0;
-  for (std::int32_t k = 0; k < count; ++k) {
-    const std::uint32_t leaf = all & ~sets[k];
-    work_ += size;
-    if (!kernel_->anyCloser(list, size, leaf, shape_.d)) listed_[listedCount_++] = leaf;
-  }
-  // The leaf that keeps the lower positions comes first.
-  std::sort(listed_, listed_ + listedCount_, [](std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t x = a ^ b;
-    return (a & LowestBit(x)) != 0;
-  });
-  return listedCount_ != 0;
 }
 
 bool TreeWalker::HandOutListed(std::uint32_t depth) {

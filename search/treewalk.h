@@ -32,6 +32,8 @@
 //   their records by it.
 //
 // Which tests run where is set by WalkTuning (search/walktuning.h); none changes the words.
+// Each pruning technique has its file under search/techniques/, and TreeWalker::JudgeList asks
+// them in their order.
 #pragma once
 
 #include <algorithm>
@@ -44,6 +46,10 @@
 #include "search/codetable.h"
 #include "search/kernels.h"
 #include "search/progress.h"
+#include "search/techniques/bounded.h"
+#include "search/techniques/cover.h"
+#include "search/techniques/gate.h"
+#include "search/techniques/killer.h"
 #include "search/walktuning.h"
 
 namespace cdist {
@@ -89,76 +95,11 @@ struct WalkOutput {
   const std::atomic<std::uint32_t>* published = nullptr;
 };
 
-// Decides, node by node, whether one pruning test runs: as its Gate forces, or (Auto) where
-// its record shows it pays, and on one node in `period` elsewhere, whose outcome is recorded
-// so that a change in the walk shows. A share gate pays where the test kills one try in
-// `share` or more; a benefit gate where the work saved below the nodes it killed (measured on
-// a few of them, walked anyway) exceeds the work of its tries.
-class AdaptiveGate {
- public:
-  enum class Use { Off, On, Sample };
-
-  void Reset(Gate mode, const GateTuning& tuning, std::uint32_t share) {
-    *this = AdaptiveGate{};
-    mode_ = mode;
-    tuning_ = tuning;
-    share_ = share;
-  }
-  Use Next() {
-    if (mode_ != Gate::Auto) return mode_ == Gate::On ? Use::On : Use::Off;
-    if (tries_ < tuning_.probes || Pays(*this)) return Use::On;
-    return Skip();
-  }
-  // Next for a benefit gate that decides for a part of what `whole` does: until it has a
-  // record of its own, `whole` decides, and until it has walked a node anyway, a kill saves
-  // what `whole` has measured.
-  Use NextWithin(AdaptiveGate& whole) {
-    if (mode_ != Gate::Auto) return mode_ == Gate::On ? Use::On : Use::Off;
-    if (tries_ < tuning_.probes) return whole.Next();
-    if (Pays(whole)) return Use::On;
-    return Skip();
-  }
-  // A try that ran, whether it killed, and its work.
-  void Tried(bool killed, std::uint64_t cost = 0);
-  // The work below a node the test killed, walked anyway.
-  void Probed(std::uint64_t saved) {
-    saved_ += saved;
-    ++probes_;
-  }
-  // Whether a node the test kills now is walked anyway, to measure what its kills save: one
-  // in `every`, or in `everyWherePays` where the test pays.
-  bool ProbeDue(std::uint32_t every, std::uint32_t everyWherePays) const {
-    return kills_ % std::max(1u, Pays(*this) ? everyWherePays : every) == 0;
-  }
-
- private:
-  bool Pays(const AdaptiveGate& whole) const;
-  Use Skip() {
-    // A period of 0 never samples.
-    return tuning_.period != 0 && ++skips_ % tuning_.period == 0 ? Use::Sample : Use::Off;
-  }
-
-  Gate mode_ = Gate::Auto;
-  GateTuning tuning_;
-  std::uint32_t share_ = 0;  // 0: a benefit gate
-  std::uint32_t tries_ = 0;
-  std::uint32_t kills_ = 0;
-  std::uint32_t skips_ = 0;
-  std::uint32_t probes_ = 0;
-  std::uint64_t cost_ = 0;
-  std::uint64_t saved_ = 0;
-};
-
-// What a walker's gates have learned of a pass, by height.
+// What a walker's gates have learned of a pass: each technique's own record.
 struct WalkRecord {
-  AdaptiveGate killer[33];  // the filter's own tests
-  AdaptiveGate cover[33];   // the cover test
-  // The bounded search: by height, which measures what its kills save, and by the positions
-  // to leave out besides the dead ones and those that may be, which decides where it runs.
-  AdaptiveGate search[33];
-  AdaptiveGate searchBy[MaxExactLeftOut + 1][33];
-  // Its listing, by the positions to leave out besides the dead ones and those that may be.
-  AdaptiveGate list[MaxExactLeftOut + 1][33];
+  KillerTest killer;
+  CoverGates cover;
+  BoundedSearchGates search;
 };
 
 // Reused from pass to pass; its lists only grow, so a walk allocates nothing once they have
@@ -198,7 +139,7 @@ class TreeWalker {
     bool onBegin;
     bool onEnd;
     // How many free positions each of its leaves leaves out.
-    std::int32_t Height() const;
+    std::int32_t Height() const { return BitCount(high) - remaining; }
   };
   // What the pruning step says of a child. Dead: no leaf is open. LastPosition, OneLeaf,
   // LeaveOneOut, LeaveTwoOut: its few leaves are handed out by that enumerator. Listed: the
@@ -225,12 +166,24 @@ class TreeWalker {
   void Node(std::uint32_t depth, std::uint32_t prefix, std::uint32_t free, bool onBegin,
             bool onEnd);
   Verdict Judge(const Child& c);
-  // The filter of the child's list and the tests that read it.
+  // The filter of the child's list and the tests that read it, in their order.
   Verdict JudgeList(const Child& c);
-  // The bounded search of a child its filter left open, where its gates say so, over the
-  // first `size` words of its list: not run, its node dead, its open leaves listed (listed_),
-  // open (with the children that may hold an open leaf), or killed but to be walked anyway
-  // (probe: the gates that get what the walk below costs).
+
+  // The pruning techniques (search/techniques/), as JudgeList and Node ask them.
+  // The filter of the child's list into the child's, with the killer and tight-word tests
+  // where killerTests (killer.h), split for the later children where it pays (split.h).
+  FilterResult FilterList(const Child& c, const NodeShape& shape, bool killerTests);
+  // The dead positions as the tests take them: where the walk's range cuts the child, also
+  // those before the cut.
+  std::uint32_t TestedDead(const Child& c, std::uint32_t deadChildren) const;
+  // The exact test of a child with its children test, over the first `size` words of its list
+  // (exact.cpp).
+  LeftOutVerdict ExactTestOfChild(const Child& c, const NodeShape& shape, std::uint32_t size,
+                                  std::uint32_t dead, std::uint32_t excludable);
+  // The bounded search of a child above the exact test's height, where its gates say so, over
+  // the first `size` words of its list: not run, its node dead, its open leaves listed
+  // (listed_), open (with the children that may hold an open leaf), or killed but to be walked
+  // anyway (probe: the gates that get what the walk below costs) (bounded.cpp).
   struct SearchOutcome {
     enum Kind { NotRun, Dead, Listed, Open, Probed } kind = NotRun;
     std::uint32_t openChildren = 0xFFFFFFFFu;
@@ -238,6 +191,21 @@ class TreeWalker {
   };
   SearchOutcome BoundedSearch(const Child& c, const NodeShape& shape, std::uint32_t size,
                               std::uint32_t dead, std::uint32_t excludable);
+  // Keeps in listed_, in order, the leaves of the child that leave out `dead` and one of the
+  // sets and that no word of its list rejects; false when there is none (bounded.cpp).
+  bool ListOpen(const Child& c, const std::uint32_t* sets, std::int32_t count, std::uint32_t dead);
+  // Whether a few words of the child's list together reject all its leaves, where the test's
+  // gate runs it (cover.cpp).
+  bool Covered(const Child& c, std::uint32_t deadChildren);
+  // Whether some leaf of prefix with `remaining` more positions from `rest` is open, judged
+  // by the list of depth; uses the list of depth + 1 as room (rest.cpp).
+  bool RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
+                std::int32_t remaining);
+  // The exact test of a node whose list is the first `size` words of the list at depth, and
+  // its work (exact.cpp).
+  LeftOutVerdict ExactTest(std::uint32_t depth, std::uint32_t size, const NodeShape& shape,
+                           std::uint32_t dead, std::uint32_t excludable,
+                           const LeftOutLimits& limits);
 
   // The leaf enumerators: each hands out, in order, the open leaves of its child and knows
   // when the first accepted one rejects all the others. False when the survivors are full.
@@ -246,9 +214,6 @@ class TreeWalker {
               bool onEnd);
   // A child whose leaves take all its live positions has one leaf.
   bool SingleLeaf(std::uint32_t depth, std::uint32_t leaf);
-  // Keeps in listed_, in order, the leaves of the child that leave out `dead` and one of the
-  // sets and that no word of its list rejects; false when there is none.
-  bool ListOpen(const Child& c, const std::uint32_t* sets, std::int32_t count, std::uint32_t dead);
   // The open leaves the search listed (listed_), in order.
   bool HandOutListed(std::uint32_t depth);
   // Leaves that leave out one position (all & ~(1 << e) for e in `open`) or two (prefix |
@@ -282,17 +247,6 @@ class TreeWalker {
   void AppendToSource(std::uint32_t depth, std::uint32_t end);
   // Adds to the list at depth the words its node's filter keeps; returns how many.
   std::uint32_t PushKept(std::uint32_t depth, const std::uint32_t* words, std::uint32_t count);
-
-  // Whether some leaf of prefix with `remaining` more positions from `rest` is open, judged
-  // by the list of depth; uses the list of depth + 1 as room.
-  bool RestOpen(std::uint32_t depth, std::uint32_t prefix, std::uint32_t rest,
-                std::int32_t remaining);
-  // Whether a few words of the new node's list together reject all its leaves.
-  bool Covered(std::uint32_t depth, std::uint32_t prefix, std::uint32_t alive);
-  // The exact test of a node whose list is the first `size` words of the list at depth.
-  LeftOutVerdict ExactTest(std::uint32_t depth, std::uint32_t size, const NodeShape& shape,
-                           std::uint32_t dead, std::uint32_t excludable,
-                           const LeftOutLimits& limits);
 
   void Reserve(std::uint32_t depth, std::uint32_t size) {
     lists_[depth].Reserve(size + StoreSlack, sizes_[depth]);

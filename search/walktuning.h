@@ -1,9 +1,10 @@
 // @brief How the fast search prunes its tree: which tests run, where, and how it weighs their
 // work. None of these settings changes the words found, only how soon they are found.
 //
-// To change one technique: its fields below, and its row in WalkSettings()
-// (search/walktuning.cpp) with the range it takes and why its default; the tests force every
-// technique of that table on and off. How the defaults were measured is in docs/benchmarks.md
+// To change one technique: its file under search/techniques/, its fields below, and its rows
+// in WalkSettings() (search/walktuning.cpp) with the range each takes and why its default; the
+// tests force every technique of that table on and off. How the defaults were measured is in
+// docs/benchmarks.md
 // ("The walk's settings").
 #pragma once
 
