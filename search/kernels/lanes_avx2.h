@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "search/kernels/lanes_steps.h"
+
 namespace cdist::kernels::avx2 {
 
 // For each 8-bit keep mask, the lanes to move to the front, one byte each.
@@ -54,31 +56,18 @@ struct Lanes {
   CD_LANE Words LoadValid(const std::uint32_t* at, Mask valid) {
     return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), valid);
   }
+  CD_LANE Words LoadTail(const std::uint32_t* at, std::uint32_t left) {
+    return LoadValid(at, Valid(left));
+  }
 
-  // Calls step(i, lanes, y, valid) for the words from i, Width a step, while it returns false;
-  // returns whether one returned true. Whole steps pass All; the last few words, fewer than
-  // Width, are loaded alone with their mask.
+  // The walk of a list in steps (lanes_steps.h).
   template <class Step>
   CD_LANE bool Steps(const std::uint32_t* in, std::uint32_t n, Step&& step) {
-    std::uint32_t i = 0;
-    for (; i + Width <= n; i += Width) {
-      if (step(i, Width, Load(in + i), All{})) return true;
-    }
-    if (i == n) return false;
-    const Mask valid = Valid(n - i);
-    return step(i, n - i, LoadValid(in + i, valid), valid);
+    return WholeStepsThenTail<Lanes>(in, n, step);
   }
-  // The same from the end of the list back: the last whole steps first, the first few words
-  // last.
   template <class Step>
   CD_LANE bool StepsBack(const std::uint32_t* in, std::uint32_t n, Step&& step) {
-    std::uint32_t end = n;
-    for (; end >= Width; end -= Width) {
-      if (step(Load(in + end - Width), All{})) return true;
-    }
-    if (end == 0) return false;
-    const Mask valid = Valid(end);
-    return step(LoadValid(in, valid), valid);
+    return WholeStepsBackThenTail<Lanes>(in, n, step);
   }
 
   CD_LANE std::int32_t CountBits(std::uint32_t v) {
@@ -174,14 +163,7 @@ struct Lanes {
     alignas(32) std::uint32_t y[Width];
     _mm256_store_si256(reinterpret_cast<__m256i*>(g), gains);
     _mm256_store_si256(reinterpret_cast<__m256i*>(y), words);
-    gain = 0;
-    word = 0;
-    for (std::uint32_t lane = 0; lane < Width; ++lane) {
-      if (g[lane] > gain) {
-        gain = g[lane];
-        word = y[lane];
-      }
-    }
+    BestOfLanes<Lanes>(g, y, gain, word);
   }
 
   // Writes to `out`, in order, the lanes whose bit `keep` has, and returns how many: a table

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "search/kernels/lanes_steps.h"
+
 namespace cdist::kernels::neon {
 
 struct Lanes {
@@ -30,28 +32,16 @@ struct Lanes {
     return vcltq_u32(lane, vdupq_n_u32(left));
   }
 
-  // Calls step(i, lanes, y, valid) for the words from i, Width a step, while it returns false;
-  // returns whether one returned true. Whole steps pass All; the last few words, fewer than
-  // Width, are loaded alone with their mask.
+  // The walk of a list in steps (lanes_steps.h).
   template <class Step>
   static bool Steps(const std::uint32_t* in, std::uint32_t n, Step&& step) {
-    std::uint32_t i = 0;
-    for (; i + Width <= n; i += Width) {
-      if (step(i, Width, Load(in + i), All{})) return true;
-    }
-    return i != n && step(i, n - i, LoadTail(in + i, n - i), Valid(n - i));
+    return WholeStepsThenTail<Lanes>(in, n, step);
   }
-  // The same from the end of the list back: the last whole steps first, the first few words
-  // last.
   template <class Step>
   static bool StepsBack(const std::uint32_t* in, std::uint32_t n, Step&& step) {
-    std::uint32_t end = n;
-    for (; end >= Width; end -= Width) {
-      if (step(Load(in + end - Width), All{})) return true;
-    }
-    return end != 0 && step(LoadTail(in, end), Valid(end));
+    return WholeStepsBackThenTail<Lanes>(in, n, step);
   }
-  // The bits of one word, whatever the lanes: CNT, which the compiler emits for this.
+
   static std::int32_t CountBits(std::uint32_t v) { return __builtin_popcount(v); }
   // CNT counts the bits of each byte; two pairwise widening adds make them lanes of 32.
   static Counts BitCount(Words v) {
@@ -118,14 +108,7 @@ struct Lanes {
     std::uint32_t y[Width];
     vst1q_s32(g, gains);
     vst1q_u32(y, words);
-    gain = 0;
-    word = 0;
-    for (std::uint32_t k = 0; k < Width; ++k) {
-      if (g[k] > gain) {
-        gain = g[k];
-        word = y[k];
-      }
-    }
+    BestOfLanes<Lanes>(g, y, gain, word);
   }
   static void Store(std::uint32_t* to, Words v) { vst1q_u32(to, v); }
   static void StoreCounts(std::int32_t* to, Counts v) { vst1q_s32(to, v); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "search/kernels/lanes_steps.h"
+
 namespace cdist::kernels::scalar {
 
 struct Lanes {
@@ -35,26 +37,14 @@ struct Lanes {
     return lane < SplatCount(static_cast<std::int32_t>(left));
   }
 
-  // Calls step(i, lanes, y, valid) for the words from i, Width a step, while it returns false;
-  // returns whether one returned true. Whole steps pass All; the last few words, fewer than
-  // Width, are loaded alone with their mask.
+  // The walk of a list in steps (lanes_steps.h).
   template <class Step>
   static bool Steps(const std::uint32_t* in, std::uint32_t n, Step&& step) {
-    std::uint32_t i = 0;
-    for (; i + Width <= n; i += Width) {
-      if (step(i, Width, Load(in + i), All{})) return true;
-    }
-    return i != n && step(i, n - i, LoadTail(in + i, n - i), Valid(n - i));
+    return WholeStepsThenTail<Lanes>(in, n, step);
   }
-  // The same from the end of the list back: the last whole steps first, the first few words
-  // last.
   template <class Step>
   static bool StepsBack(const std::uint32_t* in, std::uint32_t n, Step&& step) {
-    std::uint32_t end = n;
-    for (; end >= Width; end -= Width) {
-      if (step(Load(in + end - Width), All{})) return true;
-    }
-    return end != 0 && step(LoadTail(in, end), Valid(end));
+    return WholeStepsBackThenTail<Lanes>(in, n, step);
   }
 
   static std::int32_t CountBits(std::uint32_t v) { return BitCount(Splat(v))[0]; }
@@ -126,14 +116,11 @@ struct Lanes {
   // The lane with the largest gain, the first of equals, as (gain, word); gains of 0 or less
   // count as none.
   static void BestLane(Counts gains, Words words, std::int32_t& gain, std::uint32_t& word) {
-    gain = 0;
-    word = 0;
-    for (std::uint32_t k = 0; k < Width; ++k) {
-      if (gains[k] > gain) {
-        gain = gains[k];
-        word = words[k];
-      }
-    }
+    std::int32_t g[Width];
+    std::uint32_t y[Width];
+    std::memcpy(g, &gains, sizeof g);
+    std::memcpy(y, &words, sizeof y);
+    BestOfLanes<Lanes>(g, y, gain, word);
   }
 
   // Writes to `out`, in order, the lanes below `left` whose bit `keep` has, and returns how
