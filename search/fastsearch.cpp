@@ -39,9 +39,10 @@ constexpr std::uint32_t SurvivorCapacity = 2048;
 // many, and may be as long as that lets it, so that each walk goes on from its own lists.
 constexpr std::uint32_t ApartCapacity = 1u << 14;
 // Where survivors must be tested against the words committed while their slice waited, the
-// slices that keep more are halved: the commits run one at a time, and with twenty slices in
-// flight each survivor would be tested against thousands of words.
-constexpr std::uint32_t FewSurvivors = 128;
+// slices that keep more are halved: the commits run one at a time, and with many slices in
+// flight each survivor would be tested against thousands of words. At 128 the slow band ran 7
+// to 10 % longer on 15 threads, in more and shorter slices.
+constexpr std::uint32_t FewSurvivors = 256;
 // A slice that waits for its commit has its survivors tested again once this many words
 // have been committed since.
 constexpr std::uint32_t CatchUpWords = 64;
