@@ -67,9 +67,10 @@ std::int32_t ScanWords(const std::uint32_t* in, std::uint32_t n, const NodeShape
              : ScanWordsAs<L, false>(in, n, node, dead, open, need, positions, wanted, grades);
 }
 
-// The same words as KeepMostDemanding: its cut found by halving the grades' range with a count
-// of those at least so high, a block of bytes a step, instead of a histogram; then every word
-// above the cut's grade and the first ones at it, moved to the front as by the filter. What a
+// Keeps, in order, the maxWords words that demand the most per open position (of equal ones
+// the earlier): the cut's grade found by halving the grades' range with a count of those at
+// least so high, a block of bytes a step; then every word above it and the first ones at it,
+// moved to the front as by the filter. What a
 // step writes ends within the words it has read, so nothing unread is overwritten. With AVX2
 // GCC 12 gives it 4% more instructions than its hand-written loop did (26/8 and 30/12), a
 // sixth of a percent of the run, while the scan above saves 11%: kept here.

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "search/kernels/lanes_bytes.h"
 #include "search/kernels/lanes_steps.h"
 
 namespace cdist::kernels::neon {
 
-struct Lanes {
+// Blocks of bytes from lanes_bytes.h.
+struct Lanes : ByteBlocks {
   static constexpr std::uint32_t Width = 4;
   using Words = uint32x4_t;  // the words themselves
   using Counts = int32x4_t;  // signed counts: distances, demands, gains
@@ -26,6 +28,10 @@ struct Lanes {
     std::uint32_t lanes[Width] = {};
     for (std::uint32_t k = 0; k < left; ++k) lanes[k] = at[k];
     return vld1q_u32(lanes);
+  }
+  // The first `left` words from `at` (all Width where there are so many), the others 0.
+  static Words LoadSome(const std::uint32_t* at, std::uint32_t left) {
+    return left >= Width ? Load(at) : LoadTail(at, left);
   }
   static Mask Valid(std::uint32_t left) {
     const uint32x4_t lane = {0, 1, 2, 3};
@@ -57,6 +63,7 @@ struct Lanes {
     return vshlq_u32(a, vdupq_n_s32(-static_cast<std::int32_t>(by)));
   }
   static Counts AsCounts(Words a) { return vreinterpretq_s32_u32(a); }
+  static Words AsWords(Counts a) { return vreinterpretq_u32_s32(a); }
 
   static Counts Add(Counts a, Counts b) { return vaddq_s32(a, b); }
   static Counts Sub(Counts a, Counts b) { return vsubq_s32(a, b); }
@@ -64,6 +71,11 @@ struct Lanes {
   static Counts Half(Counts a) { return vshrq_n_s32(a, 1); }  // arithmetic: rounds down
   static Counts Min(Counts a, Counts b) { return vminq_s32(a, b); }
   static Counts Max(Counts a, Counts b) { return vmaxq_s32(a, b); }
+  static Counts Times(Counts a, Counts b) { return vmulq_s32(a, b); }
+  // a / b rounded down, for a >= 0 and b > 0 small enough that single precision is exact.
+  static Counts Quotient(Counts a, Counts b) {
+    return vcvtq_s32_f32(vdivq_f32(vcvtq_f32_s32(a), vcvtq_f32_s32(b)));
+  }
   // Unsigned, for counts that wrapped on purpose.
   static Counts MinUnsigned(Counts a, Counts b) {
     return vreinterpretq_s32_u32(vminq_u32(vreinterpretq_u32_s32(a), vreinterpretq_u32_s32(b)));
@@ -123,6 +135,17 @@ struct Lanes {
     std::uint32_t kept = 0;
     for (std::uint32_t k = 0; k < Width && k < left; ++k) {
       out[kept] = lanes[k];
+      kept += (keep >> k) & 1u;
+    }
+    return kept;
+  }
+  // The same for the low byte of each lane.
+  static std::uint32_t CompressBytes(std::uint8_t* out, Counts v, std::uint32_t keep) {
+    std::int32_t lanes[Width];
+    vst1q_s32(lanes, v);
+    std::uint32_t kept = 0;
+    for (std::uint32_t k = 0; k < Width; ++k) {
+      out[kept] = static_cast<std::uint8_t>(lanes[k]);
       kept += (keep >> k) & 1u;
     }
     return kept;

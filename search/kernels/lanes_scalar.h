@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "search/kernels/lanes_bytes.h"
 #include "search/kernels/lanes_steps.h"
 
 namespace cdist::kernels::scalar {
 
-struct Lanes {
+// Blocks of bytes from lanes_bytes.h.
+struct Lanes : ByteBlocks {
   static constexpr std::uint32_t Width = 4;
   typedef std::uint32_t Words __attribute__((vector_size(16)));
   typedef std::int32_t Counts __attribute__((vector_size(16)));  // signed counts
@@ -30,6 +32,10 @@ struct Lanes {
     Words v = {};
     for (std::uint32_t k = 0; k < left; ++k) v[k] = at[k];
     return v;
+  }
+  // The first `left` words from `at` (all Width where there are so many), the others 0.
+  static Words LoadSome(const std::uint32_t* at, std::uint32_t left) {
+    return left >= Width ? Load(at) : LoadTail(at, left);
   }
   static void StoreCounts(std::int32_t* to, Counts v) { std::memcpy(to, &v, sizeof v); }
   static Mask Valid(std::uint32_t left) {
@@ -73,6 +79,13 @@ struct Lanes {
   static Counts Half(Counts a) { return a >> 1; }  // arithmetic: rounds down
   static Counts Min(Counts a, Counts b) { return SelectCount(a < b, a, b); }
   static Counts Max(Counts a, Counts b) { return SelectCount(a < b, b, a); }
+  static Counts Times(Counts a, Counts b) { return a * b; }
+  // a / b rounded down, for a >= 0 and b > 0 small enough that single precision is exact.
+  static Counts Quotient(Counts a, Counts b) {
+    typedef float Reals __attribute__((vector_size(16)));
+    return __builtin_convertvector(
+        __builtin_convertvector(a, Reals) / __builtin_convertvector(b, Reals), Counts);
+  }
   // Unsigned, for counts that wrapped on purpose.
   static Counts MinUnsigned(Counts a, Counts b) {
     return SelectCount(AsWords(a) < AsWords(b), a, b);
@@ -131,6 +144,15 @@ struct Lanes {
     std::uint32_t kept = 0;
     for (std::uint32_t k = 0; k < Width && k < left; ++k) {
       out[kept] = v[k];
+      kept += (keep >> k) & 1u;
+    }
+    return kept;
+  }
+  // The same for the low byte of each lane.
+  static std::uint32_t CompressBytes(std::uint8_t* out, Counts v, std::uint32_t keep) {
+    std::uint32_t kept = 0;
+    for (std::uint32_t k = 0; k < Width; ++k) {
+      out[kept] = static_cast<std::uint8_t>(v[k]);
       kept += (keep >> k) & 1u;
     }
     return kept;

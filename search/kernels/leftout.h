@@ -496,55 +496,9 @@ struct LeftOutProblem {
   Demands<WordBits> demands{};
 };
 
-// A word's demand per open position, in 64 grades.
-struct DemandGrades {
-  std::uint8_t grade[MaxExactLeftOut + 1][33] = {};
-  constexpr DemandGrades() {
-    for (std::int32_t g = 1; g <= MaxExactLeftOut; ++g) {
-      for (std::int32_t c = g; c <= 32; ++c) grade[g][c] = static_cast<std::uint8_t>(63 * g / c);
-    }
-  }
-};
-constexpr DemandGrades Grades;
-
-// Where the maxWords words that demand the most per open position (of equal ones the
-// earlier) end: every word of a grade above `grade`, and those of that grade before `end`.
-struct DemandCut {
-  std::uint32_t grade = 0;
-  std::uint32_t end = 0;
-};
-
-// False when every word is kept.
-inline bool FindDemandCut(const std::uint32_t* grades, std::uint32_t count, std::uint32_t maxWords,
-                          DemandCut& cut) {
-  if (count <= maxWords) return false;
-  // Two halves, so that equal grades in a row do not wait for one another's count.
-  std::uint32_t histogram[2][64] = {};
-  std::uint32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    ++histogram[0][grades[i]];
-    ++histogram[1][grades[i + 1]];
-  }
-  if (i < count) ++histogram[0][grades[i]];
-  std::uint32_t grade = 64;
-  std::uint32_t taken = 0;
-  while (grade > 0 && taken + histogram[0][grade - 1] + histogram[1][grade - 1] <= maxWords) {
-    --grade;
-    taken += histogram[0][grade] + histogram[1][grade];
-  }
-  if (grade == 0) return false;
-  cut.grade = grade - 1;
-  // taken < maxWords words of the grades above; the rest of the room goes to the first ones
-  // of the cut's grade.
-  std::uint32_t room = maxWords - taken;
-  for (i = 0; room > 0; ++i) room -= grades[i] == cut.grade ? 1u : 0u;
-  cut.end = i;
-  return true;
-}
-
-// The cut's grade as the kernels with vectors find it, from `from(g)`, the count of grades of
-// at least g, by halving their range: more than maxWords words have a grade of at least the
-// one returned, at most maxWords (`above` of them) one above it.
+// The cut's grade, from `from(g)`, the count of grades of at least g, by halving their range:
+// more than maxWords words have a grade of at least the one returned, at most maxWords (`above`
+// of them) one above it.
 template <typename From>
 inline std::uint32_t HalveToCut(std::uint32_t maxWords, std::uint32_t& above, From from) {
   std::uint32_t low = 0;
@@ -563,73 +517,12 @@ inline std::uint32_t HalveToCut(std::uint32_t maxWords, std::uint32_t& above, Fr
   return low;
 }
 
-// Keeps, in order, the words inside the cut; returns how many that is. A kernel with vectors
-// may keep them its own way.
-inline std::uint32_t KeepMostDemanding(std::uint32_t* positions, std::uint32_t* wanted,
-                                       const std::uint32_t* grades, std::uint32_t count,
-                                       std::uint32_t maxWords) {
-  DemandCut cut;
-  if (!FindDemandCut(grades, count, maxWords, cut)) return count;
-  std::uint32_t kept = 0;
-  // Without branches: which words pass is hard to foresee.
-  for (std::uint32_t i = 0; i < count; ++i) {
-    positions[kept] = positions[i];
-    wanted[kept] = wanted[i];
-    kept += (grades[i] > cut.grade ? 1u : 0u) | (grades[i] == cut.grade && i < cut.end ? 1u : 0u);
-  }
-  return kept;
-}
-
-// The words that demand something, in order, with their open positions and demands; -1 when
-// one demands more than the leaves leave out or than it holds. A kernel with vectors may scan
-// its own way.
-inline std::int32_t ScanLeftOutWords(const std::uint32_t* in, std::uint32_t n,
-                                     const NodeShape& node, std::uint32_t dead, std::uint32_t open,
-                                     std::int32_t need, std::uint32_t* positions,
-                                     std::uint32_t* wanted, std::uint32_t* grades) {
-  const std::int32_t offset = node.remaining - node.distance;
-  std::int32_t count = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint32_t y = in[i];
-    // A leaf keeps |y & high| minus the positions of y it leaves out, and y rejects it when it
-    // keeps t of them.
-    const std::int32_t demand =
-        BitCount(y & node.high) - ((BitCount(y ^ node.prefix) + offset) >> 1) - BitCount(y & dead);
-    if (demand <= 0) continue;
-    const std::uint32_t held = y & open;
-    if (demand > need || BitCount(held) < demand) return -1;
-    positions[count] = held;
-    wanted[count] = static_cast<std::uint32_t>(demand);
-    grades[count] = Grades.grade[demand][BitCount(held)];
-    ++count;
-  }
-  return count;
-}
-
 // The whole span of the open positions of holders[], cleared.
 template <class WordBits>
 inline void ClearHolders(LeftOutProblem<WordBits>& p) {
   if (p.open == 0) return;
   std::fill(p.words.holders + std::countr_zero(p.open),
             p.words.holders + 32 - std::countl_zero(p.open), WordBits{0});
-}
-
-// The words of the test, one at a time; a kernel with vectors may add them its own way, as
-// long as it sets holders[e] for every open position e.
-template <class WordBits>
-inline void AddLeftOutWords(const std::uint32_t* positions, const std::uint32_t* wanted,
-                            std::uint32_t count, LeftOutProblem<WordBits>& p) {
-  ClearHolders(p);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const WordBits bit = WordOf<WordBits>(i);
-    const std::uint32_t held = positions[i];
-    const std::int32_t demand = static_cast<std::int32_t>(wanted[i]);
-    p.words.positionsOf[i] = held;
-    for (std::uint32_t e = held; e != 0; e &= e - 1) p.words.holders[std::countr_zero(e)] |= bit;
-    for (std::int32_t j = 1; j <= demand; ++j) p.demands.demand[j] |= bit;
-    const std::int32_t spare = std::min(BitCount(held) - demand, SlackLevels);
-    for (std::int32_t j = 1; j <= spare; ++j) p.demands.slack[j] |= bit;
-  }
 }
 
 // The children of an open node that may hold an open leaf, under the words of the test: the

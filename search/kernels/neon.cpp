@@ -1,5 +1,5 @@
-// @brief The NEON kernel of 64-bit ARM: the list operations over four words a step, and the
-// exact test with the CPU's own bit count.
+// @brief The NEON kernel of 64-bit ARM: the list operations and the exact test's passes
+// (exactpasses.h) over four words a step, and the exact test with the CPU's own bit count.
 #include <bit>
 
 #include "search/kernels/isa.h"
@@ -15,6 +15,7 @@ inline std::int32_t BitCount(std::uint32_t v) { return kernels::neon::Lanes::Cou
 }  // namespace cdist
 
 #include "search/kernels/leftout.h"
+#include "search/kernels/exactpasses.h"
 
 namespace cdist {
 namespace kernels::neon {
@@ -24,8 +25,8 @@ using L = Lanes;
 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                            std::uint32_t dead, std::uint32_t excludable,
                            const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords,
-                      KeepMostDemanding, [](auto&&... a) { AddLeftOutWords(a...); });
+  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanWords<L>, CutWords<L>,
+                      [](auto&&... a) { AddWords<L>(a...); });
 }
 
 }  // namespace kernels::neon

@@ -1,5 +1,6 @@
-// @brief The portable kernel, for plain x86-64, ARM or any CPU: the list operations over four
-// words a step in the compiler's own vectors (lanes_scalar.h), the exact test a word at a time.
+// @brief The portable kernel, for plain x86-64, ARM or any CPU: the list operations and the
+// exact test's passes (exactpasses.h) over four words a step in the compiler's own vectors
+// (lanes_scalar.h).
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "search/kernels/isa.h"
 #include "search/kernels/lanes_scalar.h"
 #include "search/kernels/leftout.h"
+#include "search/kernels/exactpasses.h"
 #include "search/kernels/listops.h"
 
 namespace cdist {
@@ -19,8 +21,8 @@ using L = Lanes;
 LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
                            std::uint32_t dead, std::uint32_t excludable,
                            const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanLeftOutWords,
-                      KeepMostDemanding, [](auto&&... a) { AddLeftOutWords(a...); });
+  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanWords<L>, CutWords<L>,
+                      [](auto&&... a) { AddWords<L>(a...); });
 }
 
 }  // namespace kernels::scalar
