@@ -64,6 +64,12 @@ constexpr std::uint64_t DenseAcceptance = 256;
 // About the most that the lists of the other threads' walkers may take together: a search of
 // 2^26 words must fit in 4 GiB.
 constexpr std::size_t ParallelListBytes = std::size_t{1} << 30;
+// Where the survivors must be tested against the words committed since, a pass whose walker's
+// lists take more than this walks on one thread: each thread's walker filters them again for
+// every slice, and 32/4 from 2^24 words up (its passes of weight 14 and 16, from 9.4 M words)
+// went no faster on five threads, with the comparison's cost on top; its pass of weight 12
+// (65 MiB) still gains.
+constexpr std::size_t DenseParallelListBytes = std::size_t{128} << 20;
 
 std::int64_t Nanoseconds(Clock::duration d) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
@@ -601,6 +607,13 @@ void FastSearchWeightClass(CodeTable& table, std::uint32_t w, std::uint32_t d,
   // code of millions of words, the top lists take most of the code each. One other thread
   // at least, so that the pass can still compare itself with one thread walking alone.
   const std::size_t each = std::max<std::size_t>(1, (*mine).walker.Footprint());
+  if (!SurvivorsApart(shape) && each > DenseParallelListBytes) {
+    WalkOutput out;
+    out.table = &table;
+    out.poll = poll;
+    (*mine).walker.Walk(lead.rank, shape.total, out);
+    return;
+  }
   const unsigned helpers = static_cast<unsigned>(
       std::clamp<std::size_t>(ParallelListBytes / each, 1, threads - 1));
   // The pool and the slots serve one parallel pass at a time.
