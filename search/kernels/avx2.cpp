@@ -34,13 +34,6 @@ namespace cdist::kernels::avx2 {
 
 using L = Lanes;
 
-LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                           std::uint32_t dead, std::uint32_t excludable,
-                           const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanWords<L>, CutWords<L>,
-                      [](auto&&... a) { AddWords<L>(a...); });
-}
-
 }  // namespace cdist::kernels::avx2
 
 
@@ -56,7 +49,7 @@ const KernelOps& Avx2Kernel() {
                              kernels::KeepFilter<L>,
                              kernels::OpenPositions<L>,
                              kernels::Covered<L>,
-                             kernels::avx2::LeftOutOpen,
+                             ExactTestOver<L>,
                              kernels::AnyCloser<L>,
                              kernels::PairDistances<L>,
                              kernels::SplitFilter<L>};

@@ -40,13 +40,6 @@ namespace cdist::kernels::avx512 {
 
 using L = Lanes;
 
-LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                           std::uint32_t dead, std::uint32_t excludable,
-                           const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut<Avx512SetTests>(in, n, node, dead, excludable, limits, scratch, ScanWords<L>,
-                                      CutWords<L>, [](auto&&... a) { AddWords<L>(a...); });
-}
-
 }  // namespace cdist::kernels::avx512
 
 CD_TARGET_END
@@ -62,7 +55,7 @@ const KernelOps& Avx512Kernel() {
                              kernels::KeepFilter<L>,
                              kernels::OpenPositions<L>,
                              kernels::Covered<L>,
-                             kernels::avx512::LeftOutOpen,
+                             ExactTestOver<L, Avx512SetTests>,
                              kernels::AnyCloser<L>,
                              kernels::PairDistances<L>,
                              kernels::SplitFilter<L>};

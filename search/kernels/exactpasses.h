@@ -141,5 +141,14 @@ void AddWords(const std::uint32_t* positions, const std::uint32_t* wanted, std::
   }
 }
 
+// The exact test of one kernel: its lanes' passes over the words and its set tests.
+template <class L, class Sets = PortableSetTests>
+LeftOutVerdict ExactTestOver(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
+                             std::uint32_t dead, std::uint32_t excludable,
+                             const LeftOutLimits& limits, std::uint32_t* scratch) {
+  return SolveLeftOut<Sets>(in, n, node, dead, excludable, limits, scratch, ScanWords<L>,
+                            CutWords<L>, [](auto&&... a) { AddWords<L>(a...); });
+}
+
 }  // namespace
 }  // namespace cdist

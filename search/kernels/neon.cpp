@@ -22,13 +22,6 @@ namespace kernels::neon {
 
 using L = Lanes;
 
-LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                           std::uint32_t dead, std::uint32_t excludable,
-                           const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanWords<L>, CutWords<L>,
-                      [](auto&&... a) { AddWords<L>(a...); });
-}
-
 }  // namespace kernels::neon
 
 const KernelOps& NeonKernel() {
@@ -39,7 +32,7 @@ const KernelOps& NeonKernel() {
                              kernels::KeepFilter<L>,
                              kernels::OpenPositions<L>,
                              kernels::Covered<L>,
-                             kernels::neon::LeftOutOpen,
+                             ExactTestOver<L>,
                              kernels::AnyCloser<L>,
                              kernels::PairDistances<L>,
                              kernels::SplitFilter<L>};

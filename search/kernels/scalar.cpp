@@ -18,13 +18,6 @@ namespace kernels::scalar {
 
 using L = Lanes;
 
-LeftOutVerdict LeftOutOpen(const std::uint32_t* in, std::uint32_t n, const NodeShape& node,
-                           std::uint32_t dead, std::uint32_t excludable,
-                           const LeftOutLimits& limits, std::uint32_t* scratch) {
-  return SolveLeftOut(in, n, node, dead, excludable, limits, scratch, ScanWords<L>, CutWords<L>,
-                      [](auto&&... a) { AddWords<L>(a...); });
-}
-
 }  // namespace kernels::scalar
 
 const KernelOps& ScalarKernel() {
@@ -35,7 +28,7 @@ const KernelOps& ScalarKernel() {
                              kernels::KeepFilter<L>,
                              kernels::OpenPositions<L>,
                              kernels::Covered<L>,
-                             kernels::scalar::LeftOutOpen,
+                             ExactTestOver<L>,
                              kernels::AnyCloser<L>,
                              kernels::PairDistances<L>,
                              kernels::SplitFilter<L>};
